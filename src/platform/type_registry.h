@@ -1,0 +1,333 @@
+// The one table per component and behaviour type: its name, its settable fields and the public
+// operations that buttons may call. The loader, the validator and the trace read this table.
+//
+//   REGISTER_TYPE(drag_key_1, t) {
+//     t.field("targetPoint", &drag_key_1::targetPoint);
+//     t.field("speed", &drag_key_1::speed);
+//   }
+//   REGISTER_TYPE(Pause_Menu, t) { t.method("onClickHome", &Pause_Menu::onClickHome); }
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "component.h"
+#include "scene_object.h"
+#include "vec.h"
+
+using Json = nlohmann::json;
+
+/// A path of a template under assets/templates (".json" left out), e.g. "characters/player".
+struct TemplateRef {
+  std::string path;
+  bool empty() const { return path.empty(); }
+  bool operator==(const TemplateRef&) const = default;
+};
+
+/// What a field setter may ask of the loader that is building the objects.
+class LoadContext {
+ public:
+  virtual ~LoadContext() = default;
+  /// Resolves an object id after every object of the batch exists; the callback gets the object,
+  /// or the loader reports a dangling reference.
+  virtual void deferRef(const std::string& id, std::function<std::string(SceneObject*)> bind) = 0;
+};
+
+struct FieldInfo {
+  std::string name;
+  /// Expected JSON shape, for messages: "number", "boolean", "[x, y]", "{\"ref\": id}" ...
+  std::string expected;
+  /// Sets the field; returns an empty string, or what was wrong with the value.
+  std::function<std::string(Component&, const Json&, LoadContext&)> set;
+  /// The current value as JSON (references as the object's name).
+  std::function<Json(const Component&)> get;
+};
+
+struct MethodInfo {
+  std::string name;
+  std::function<void(Component&)> call;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+  const FieldInfo* field(const std::string& n) const;
+  const MethodInfo* method(const std::string& n) const;
+};
+
+// ---- JSON codecs for field types ------------------------------------------------------------
+
+template <class T, class = void>
+struct FieldCodec;
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+  static const char* expected() { return std::is_integral_v<T> ? "integer" : "number"; }
+  static std::string read(T& out, const Json& j, LoadContext&) {
+    if constexpr (std::is_integral_v<T>) {
+      if (!j.is_number_integer()) return "expected an integer";
+    } else {
+      if (!j.is_number()) return "expected a number";
+    }
+    out = j.get<T>();
+    return {};
+  }
+  static Json write(const T& v) { return v; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+  static const char* expected() { return "integer"; }
+  static std::string read(T& out, const Json& j, LoadContext&) {
+    if (!j.is_number_integer()) return "expected an integer";
+    out = static_cast<T>(j.get<int>());
+    return {};
+  }
+  static Json write(const T& v) { return static_cast<int>(v); }
+};
+
+template <>
+struct FieldCodec<bool> {
+  static const char* expected() { return "boolean"; }
+  static std::string read(bool& out, const Json& j, LoadContext&) {
+    if (!j.is_boolean()) return "expected a boolean";
+    out = j.get<bool>();
+    return {};
+  }
+  static Json write(const bool& v) { return v; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static const char* expected() { return "string"; }
+  static std::string read(std::string& out, const Json& j, LoadContext&) {
+    if (!j.is_string()) return "expected a string";
+    out = j.get<std::string>();
+    return {};
+  }
+  static Json write(const std::string& v) { return v; }
+};
+
+template <>
+struct FieldCodec<TemplateRef> {
+  static const char* expected() { return "template path string"; }
+  static std::string read(TemplateRef& out, const Json& j, LoadContext&);
+  static Json write(const TemplateRef& v) { return v.path; }
+};
+
+std::string readFloats(const Json& j, float* out, size_t minCount, size_t maxCount);
+
+template <>
+struct FieldCodec<Vec2> {
+  static const char* expected() { return "[x, y]"; }
+  static std::string read(Vec2& out, const Json& j, LoadContext&) {
+    float v[2] = {0, 0};
+    auto err = readFloats(j, v, 2, 2);
+    if (err.empty()) out = {v[0], v[1]};
+    return err;
+  }
+  static Json write(const Vec2& v) { return Json::array({v.x, v.y}); }
+};
+
+template <>
+struct FieldCodec<Vec3> {
+  static const char* expected() { return "[x, y] or [x, y, z]"; }
+  static std::string read(Vec3& out, const Json& j, LoadContext&) {
+    float v[3] = {0, 0, 0};
+    auto err = readFloats(j, v, 2, 3);
+    if (err.empty()) out = {v[0], v[1], v[2]};
+    return err;
+  }
+  static Json write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+};
+
+template <>
+struct FieldCodec<Rect> {
+  static const char* expected() { return "[x, y, w, h]"; }
+  static std::string read(Rect& out, const Json& j, LoadContext&) {
+    float v[4] = {0, 0, 1, 1};
+    auto err = readFloats(j, v, 4, 4);
+    if (err.empty()) out = {v[0], v[1], v[2], v[3]};
+    return err;
+  }
+  static Json write(const Rect& v) { return Json::array({v.x, v.y, v.w, v.h}); }
+};
+
+/// Colours: [r, g, b], [r, g, b, a] (0..1) or a palette name / "#rrggbb[aa]" string.
+template <>
+struct FieldCodec<Color> {
+  static const char* expected() { return "[r, g, b, a], \"#rrggbb\" or a palette colour name"; }
+  static std::string read(Color& out, const Json& j, LoadContext&);
+  static Json write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+};
+
+/// Reads {"ref": "id"}; the object is bound once the whole batch exists.
+std::string readRefId(const Json& j, std::string& id);
+
+template <>
+struct FieldCodec<Ref<SceneObject>> {
+  static const char* expected() { return "{\"ref\": id} or null"; }
+  static std::string read(Ref<SceneObject>& out, const Json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+      out.reset();
+      return {};
+    }
+    std::string id;
+    if (auto err = readRefId(j, id); !err.empty()) return err;
+    Ref<SceneObject>* slot = &out;
+    ctx.deferRef(id, [slot](SceneObject* o) {
+      *slot = o;
+      return std::string();
+    });
+    return {};
+  }
+  static Json write(const Ref<SceneObject>& v) { return v ? Json(v->name) : Json(nullptr); }
+};
+
+/// A reference to a component: the referenced object must carry one of that type.
+template <class C>
+struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+  static const char* expected() { return "{\"ref\": id} or null"; }
+  static std::string read(Ref<C>& out, const Json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+      out.reset();
+      return {};
+    }
+    std::string id;
+    if (auto err = readRefId(j, id); !err.empty()) return err;
+    Ref<C>* slot = &out;
+    ctx.deferRef(id, [slot, id](SceneObject* o) {
+      C* c = o->getComponent<C>();
+      if (!c) return "object '" + id + "' has no component of the referenced type";
+      *slot = c;
+      return std::string();
+    });
+    return {};
+  }
+  static Json write(const Ref<C>& v) { return v ? Json(v->gameObject().name) : Json(nullptr); }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+  static std::string expected() { return std::string("array of ") + FieldCodec<T>::expected(); }
+  static std::string read(std::vector<T>& out, const Json& j, LoadContext& ctx) {
+    if (!j.is_array()) return "expected an array";
+    out.clear();
+    out.resize(j.size());  // sized first: deferred references keep pointers into it
+    for (size_t i = 0; i < j.size(); ++i)
+      if (auto err = FieldCodec<T>::read(out[i], j[i], ctx); !err.empty())
+        return "item " + std::to_string(i) + ": " + err;
+    return {};
+  }
+  static Json write(const std::vector<T>& v) {
+    Json a = Json::array();
+    for (auto& x : v) a.push_back(FieldCodec<T>::write(x));
+    return a;
+  }
+};
+
+// ---- the registry -------------------------------------------------------------------------
+
+template <class C>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : m_info(info) {}
+  /// A settable field, by the member's own name.
+  template <class T, class Base>
+  TypeBuilder& field(const std::string& name, T Base::*member) {
+    static_assert(std::is_base_of_v<Base, C>);
+    FieldInfo f;
+    f.name = name;
+    f.expected = FieldCodec<T>::expected();
+    f.set = [member](Component& c, const Json& j, LoadContext& ctx) {
+      return FieldCodec<T>::read(static_cast<C&>(c).*member, j, ctx);
+    };
+    f.get = [member](const Component& c) {
+      return FieldCodec<T>::write(static_cast<const C&>(c).*member);
+    };
+    m_info.fields.push_back(std::move(f));
+    return *this;
+  }
+  /// A field with its own setter (for values that need work when set: a collider's size).
+  template <class T>
+  TypeBuilder& property(const std::string& name, std::function<T(const C&)> get,
+                        std::function<void(C&, const T&)> set) {
+    FieldInfo f;
+    f.name = name;
+    f.expected = FieldCodec<T>::expected();
+    f.set = [set](Component& c, const Json& j, LoadContext& ctx) {
+      T v{};
+      auto err = FieldCodec<T>::read(v, j, ctx);
+      if (err.empty()) set(static_cast<C&>(c), v);
+      return err;
+    };
+    f.get = [get](const Component& c) { return FieldCodec<T>::write(get(static_cast<const C&>(c))); };
+    m_info.fields.push_back(std::move(f));
+    return *this;
+  }
+  /// A public operation a button may call by name.
+  template <class Base>
+  TypeBuilder& method(const std::string& name, void (Base::*fn)()) {
+    static_assert(std::is_base_of_v<Base, C>);
+    m_info.methods.push_back({name, [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
+    return *this;
+  }
+
+ private:
+  TypeInfo& m_info;
+};
+
+class TypeRegistry {
+ public:
+  static TypeRegistry& instance();
+
+  template <class C>
+  bool add(const std::string& name, void (*describe)(TypeBuilder<C>&)) {
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    TypeInfo* raw = info.get();
+    info->create = [raw]() -> std::unique_ptr<Component> {
+      auto c = std::make_unique<C>();
+      c->m_type = raw;
+      return c;
+    };
+    TypeBuilder<C> builder(*info);
+    describe(builder);
+    return insert(std::move(info));
+  }
+
+  const TypeInfo* find(const std::string& name) const;
+  /// Creates a component of a registered type with its default field values.
+  std::unique_ptr<Component> create(const std::string& name) const;
+  const std::map<std::string, std::unique_ptr<TypeInfo>>& all() const { return m_types; }
+
+  /// Runs every registered reset of class-wide state (a test starts from a fresh program).
+  static void resetStatics();
+  static bool addStaticReset(void (*reset)());
+
+ private:
+  bool insert(std::unique_ptr<TypeInfo> info);
+  std::map<std::string, std::unique_ptr<TypeInfo>> m_types;
+};
+
+#define PF_CONCAT2(a, b) a##b
+#define PF_CONCAT(a, b) PF_CONCAT2(a, b)
+
+/// Registers type T under its own name with a field table; the body fills `builder`.
+#define REGISTER_TYPE(T, builder)                                                    \
+  static void PF_CONCAT(describe_, T)(TypeBuilder<T> & builder);                     \
+  [[maybe_unused]] static const bool PF_CONCAT(registered_, T) =                     \
+      TypeRegistry::instance().add<T>(#T, &PF_CONCAT(describe_, T));                 \
+  static void PF_CONCAT(describe_, T)(TypeBuilder<T> & builder)
+
+/// Registers a reset of class-wide state, run by TypeRegistry::resetStatics().
+#define REGISTER_STATIC_RESET(fn)                                                     \
+  [[maybe_unused]] static const bool PF_CONCAT(static_reset_, __LINE__) =            \
+      TypeRegistry::addStaticReset(fn)
