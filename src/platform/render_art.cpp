@@ -528,6 +528,10 @@ void appendContour(ArtMesh& mesh, const std::vector<Vec2>& contourIn, const Colo
   }
 }
 
+std::vector<Vec2> roundRect(Vec2 center, Vec2 size, float radius) {
+  return roundRectContour(center, size, radius, 0);
+}
+
 }  // namespace art
 
 // ---- sprite files ------------------------------------------------------------------------------
@@ -541,7 +545,10 @@ std::unique_ptr<VectorSprite> parseSprite(const json& j, const Palette& palette,
     r.fail("(file)", "expected a JSON object with \"shapes\"");
     return nullptr;
   }
-  r.onlyKnown(j, {"shapes", "outline", "liquid", "comment"}, "");
+  r.onlyKnown(j, {"shapes", "outline", "liquid", "slice", "comment"}, "");
+  float slice = 0;
+  r.number(j, "slice", "", slice, false);
+  if (slice < 0) r.fail("slice", "must not be negative");
   float outline = kDefaultOutline;
   r.number(j, "outline", "", outline, false);
   auto sprite = std::make_unique<VectorSprite>();
@@ -559,6 +566,7 @@ std::unique_ptr<VectorSprite> parseSprite(const json& j, const Palette& palette,
     sprite->liquid = style;
   }
   if (errors.size() != before) return nullptr;
+  sprite->slice = slice;
   art::computeBounds(sprite->mesh);
   return sprite;
 }

@@ -12,7 +12,8 @@
 //         "outline": "outline" },
 //       { "type": "polygon", "points": [[0, 0], [1, 0], [0, 1]], "fill": "#ff8800" },
 //       { "type": "line",    "points": [[0, 0], [1, 1]], "width": 0.05, "fill": "outline" } ],
-//     "liquid": { "body": "water", "rim": "water_rim", "radius": 0.13 } }
+//     "liquid": { "body": "water", "rim": "water_rim", "radius": 0.13 },  // liquid pass style
+//     "slice": 0.1 }                        // UI images: edge margin that does not stretch
 //
 // Colours are palette names (assets/art/palette.json) or "#rrggbb" / "#rrggbbaa". A shape with
 // "outline" gets a dark ring of "outlineWidth" (or the file's "outline") around it; "alpha"
@@ -79,6 +80,9 @@ struct LiquidStyle {
 struct VectorSprite {
   std::string name;
   ArtMesh mesh;
+  /// Stretched UI images keep this margin (sprite units) at each edge unstretched, so rounded
+  /// corners and outlines keep their shape (0: the whole picture stretches).
+  float slice = 0;
   std::optional<LiquidStyle> liquid;
 };
 
@@ -96,6 +100,8 @@ float signedArea(const std::vector<Vec2>& points);
 /// Appends a filled contour with a soft fringe. `colorAt` gives the colour of a point.
 void appendContour(ArtMesh& mesh, const std::vector<Vec2>& contour, const Color& a, const Color& b,
                    Vec2 gradFrom, Vec2 gradTo, bool gradient);
+/// The contour of a rectangle with rounded corners.
+std::vector<Vec2> roundRect(Vec2 center, Vec2 size, float radius);
 /// Sets mesh.bounds from its vertices.
 void computeBounds(ArtMesh& mesh);
 /// Offsets a contour outward by `d` (mitred corners, limited to 2 d).

@@ -98,6 +98,16 @@ const RigClip* Rig::clipForState(const std::string& state) const {
   return c == clips.end() ? nullptr : &c->second;
 }
 
+std::vector<bool> Rig::visibility(const std::string& state) const {
+  std::vector<bool> out(parts.size());
+  for (size_t i = 0; i < parts.size(); ++i) out[i] = parts[i].visible && !parts[i].sprite.empty();
+  if (const RigClip* clip = clipForState(state)) {
+    for (int i : clip->show) out[static_cast<size_t>(i)] = !parts[static_cast<size_t>(i)].sprite.empty();
+    for (int i : clip->hide) out[static_cast<size_t>(i)] = false;
+  }
+  return out;
+}
+
 std::vector<Affine2> Rig::pose(const std::string& state, double seconds) const {
   const RigClip* clip = clipForState(state);
   float t = 0;
@@ -155,13 +165,19 @@ std::unique_ptr<Rig> parseRig(const json& j, const std::string& label,
         r.fail(f, "expected a part object");
         continue;
       }
-      r.onlyKnown(o, {"name", "sprite", "parent", "pivot", "rotation", "scale", "order"}, f + ".");
+      r.onlyKnown(o, {"name", "sprite", "parent", "pivot", "rotation", "scale", "order", "visible"}, f + ".");
       Raw p;
       if (!o.contains("name") || !o["name"].is_string()) r.fail(f + ".name", "missing (a string)");
       else p.part.name = o["name"].get<std::string>();
-      if (!o.contains("sprite") || !o["sprite"].is_string())
-        r.fail(f + ".sprite", "missing (a sprite name)");
-      else p.part.sprite = o["sprite"].get<std::string>();
+      if (o.contains("sprite")) {
+        if (!o["sprite"].is_string() || o["sprite"].get<std::string>().empty())
+          r.fail(f + ".sprite", "expected a sprite name");
+        else p.part.sprite = o["sprite"].get<std::string>();
+      }
+      if (o.contains("visible")) {
+        if (!o["visible"].is_boolean()) r.fail(f + ".visible", "expected a boolean");
+        else p.part.visible = o["visible"].get<bool>();
+      }
       if (o.contains("parent")) {
         if (!o["parent"].is_string()) r.fail(f + ".parent", "expected a part name");
         else p.parentName = o["parent"].get<std::string>();
@@ -224,8 +240,22 @@ std::unique_ptr<Rig> parseRig(const json& j, const std::string& label,
           r.fail(f, "expected a clip object");
           continue;
         }
-        r.onlyKnown(c, {"length", "loop", "ease", "keys"}, f + ".");
+        r.onlyKnown(c, {"length", "loop", "ease", "keys", "show", "hide"}, f + ".");
         RigClip clip;
+        for (const char* listName : {"show", "hide"}) {
+          if (!c.contains(listName)) continue;
+          std::string lf = f + "." + listName;
+          const json& list = c[listName];
+          if (!list.is_array()) {
+            r.fail(lf, "expected [part names]");
+            continue;
+          }
+          for (auto& n : list) {
+            auto pi = n.is_string() ? index.find(n.get<std::string>()) : index.end();
+            if (pi == index.end()) r.fail(lf, "no part named " + n.dump());
+            else (std::string(listName) == "show" ? clip.show : clip.hide).push_back(pi->second);
+          }
+        }
         if (!c.contains("length") || !c["length"].is_number() || c["length"].get<float>() <= 0)
           r.fail(f + ".length", "missing or not a positive number of seconds");
         else clip.length = c["length"].get<float>();

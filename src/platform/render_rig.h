@@ -11,6 +11,9 @@
 //                                     "scale":    [[0, [1, 1]]] } } } },
 //     "states": { "01_ Idle": "idle" } }
 //
+// A part without "sprite" is a joint only (it moves its children and draws nothing). A part with
+// "visible": false is hidden unless the playing clip lists it in "show"; a clip's "hide" hides
+// parts for its duration (faces, a held sword).
 // A part's "pivot" is where its joint sits in its parent's space (the rig's space for a root
 // part); its sprite is drawn with the sprite's origin on that joint. Parts draw at the renderer's
 // sorting order plus their "order". An animator state names a clip through "states"; a clip holds
@@ -35,6 +38,7 @@ struct RigPart {
   float rotation = 0;
   Vec2 scale{1, 1};
   int order = 0;
+  bool visible = true;
 };
 
 struct RigClip {
@@ -56,6 +60,7 @@ struct RigClip {
   bool smooth = true;
   /// By part index.
   std::map<int, Track> tracks;
+  std::vector<int> show, hide;
 };
 
 struct Rig {
@@ -70,6 +75,8 @@ struct Rig {
   /// Each part's transform from part space to rig space at `seconds` into `state` (the rest pose
   /// when the state has no clip).
   std::vector<Affine2> pose(const std::string& state, double seconds) const;
+  /// Which parts draw in `state`.
+  std::vector<bool> visibility(const std::string& state) const;
 };
 
 /// Parses a rig file's JSON; every problem goes to `errors` as "<label>: <field>: what". Sprite
