@@ -78,6 +78,9 @@ struct ObjectProto {
   float rotation = 0;
   std::vector<ComponentProto> components;
   std::vector<ObjectProto> children;
+  /// Its template could not be read: the object stands in so that the rest of the file can
+  /// still be checked, and references to it report nothing more.
+  bool contentMissing = false;
 };
 
 void offsetScopes(ObjectProto& p, int offset) {
@@ -113,6 +116,7 @@ class Builder : public LoadContext {
     o->setLocalScale(p.scale);
     if (!p.active) o->setActive(false);
     for (auto& [scope, id] : p.ids) m_ids[{scopeBase + scope, id}] = o;
+    if (p.contentMissing) m_standIns.insert(o);
     for (auto& cp : p.components) {
       Component* c = o->adoptComponent(cp.type->create(), false);
       for (auto& f : cp.fields) {
@@ -141,7 +145,8 @@ class Builder : public LoadContext {
         errors.push_back(where + ": no object with id '" + p.id + "' (dangling reference)");
         continue;
       }
-      if (auto err = p.bind(it->second); !err.empty()) errors.push_back(where + ": " + err);
+      if (auto err = p.bind(it->second); !err.empty() && !m_standIns.count(it->second))
+        errors.push_back(where + ": " + err);
     }
     m_pending.clear();
   }
@@ -160,6 +165,7 @@ class Builder : public LoadContext {
   Scene& m_scene;
   std::map<std::pair<int, std::string>, SceneObject*> m_ids;
   std::vector<Pending> m_pending;
+  std::set<SceneObject*> m_standIns;
   int m_scope = 0;
   const std::string* m_where = nullptr;
 };
@@ -260,6 +266,8 @@ class Compiler {
         error(m_file + ": object '" + path + "'", "field 'template': expected a template path string");
       } else if (applyTemplate(it->get<std::string>(), out, m_file + ": object '" + path + "'")) {
         hasBase = true;
+      } else {
+        out.contentMissing = true;
       }
     }
     if (auto it = j.find("name"); it != j.end()) {
@@ -376,15 +384,11 @@ class Compiler {
       return;
     }
     const TypeInfo* type = TypeRegistry::instance().find("Camera");
-    if (!type) {
-      error(where, "the Camera component type is not registered");
-      return;
-    }
     ComponentProto cam{type, {}};
     auto addField = [&](const char* fieldName, const Json& value) {
-      const FieldInfo* f = type->field(fieldName);
+      const FieldInfo* f = type ? type->field(fieldName) : nullptr;
       if (!f) {
-        error(where, std::string("the Camera type has no field '") + fieldName + "'");
+        if (type) error(where, std::string("the Camera type has no field '") + fieldName + "'");
         return;
       }
       cam.fields.push_back({f, value, 0, where + ": field '" + fieldName + "'"});
@@ -407,6 +411,10 @@ class Compiler {
       } else {
         error(where, "unknown key '" + key + "' (expected size, position or background)");
       }
+    }
+    if (!type) {
+      error(where, "the Camera component type is not registered");
+      return;
     }
     out.components.push_back(std::move(cam));
   }
@@ -460,6 +468,7 @@ class Compiler {
         out.components.push_back(std::move(proto));
       }
     } else if (value.is_object()) {
+      if (out.contentMissing) return;  // the template's own error says it all
       if (!hasBase) {
         error(where, "field 'components': an object of overrides needs a template; to add "
                      "components use an array [{\"type\": T, …}]");
@@ -537,7 +546,7 @@ const CompiledTemplate& TemplateLibrary::Impl::getTemplate(const std::string& pa
     }
     t->scopeCount = c.nextScope;
     t->errors = std::move(c.errors);
-    if (t->errors.empty()) t->errors = checkBatch({&t->root});
+    for (auto& e : checkBatch({&t->root})) t->errors.push_back(e);
   } catch (const LoadError& e) {
     t->errors = e.lines();
     for (auto& l : t->errors)
@@ -636,10 +645,10 @@ std::shared_ptr<const CompiledScene> TemplateLibrary::compileScene(const nlohman
     }
   }
   scene->scopeCount = c.nextScope;
-  if (c.errors.empty()) {
+  {
     std::vector<const ObjectProto*> roots;
     for (auto& r : scene->roots) roots.push_back(&r);
-    c.errors = m_impl->checkBatch(roots);
+    for (auto& e : m_impl->checkBatch(roots)) c.errors.push_back(e);
   }
   if (!c.errors.empty()) throw LoadError(c.errors);
   return scene;
