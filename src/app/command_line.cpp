@@ -16,7 +16,8 @@ namespace {
 
 const char* const kUsage =
     "usage: pinfall [run SCENE [--actions FILE] [--seconds N] [--data-dir DIR] [--utc SECONDS] "
-    "[--ads fill|none] [--screenshot T:FILE.png]... [--trace] | validate | bench physics|render]";
+    "[--ads fill|none] [--screenshot T:FILE.png]... [--trace] [--assets DIR] | validate [--assets DIR] | "
+    "bench physics|render]";
 
 int bad(std::ostream& err, const std::string& message) {
   err << "pinfall: " << message << " (" << kUsage << ")\n";
@@ -53,6 +54,9 @@ int parseRun(const std::vector<std::string>& args, RunOptions& o, std::ostream& 
       double s;
       if (!value(v) || !parseNumber(v, s) || s <= 0) return bad(err, "--seconds needs a number of seconds > 0");
       o.seconds = s;
+    } else if (a == "--assets") {
+      if (!value(v)) return bad(err, "--assets needs a directory");
+      o.assetsDir = v;
     } else if (a == "--data-dir") {
       if (!value(v)) return bad(err, "--data-dir needs a directory");
       o.dataDir = v;
@@ -129,8 +133,17 @@ int runCommandLine(const std::vector<std::string>& args, const AppEntryPoints& e
     return runHeadless(options, out, err);
   }
   if (cmd == "validate") {
-    if (args.size() > 1) return bad(err, "validate takes no arguments");
-    return runValidate(defaultAssetsDir(), out, err);
+    std::string assets = defaultAssetsDir();
+    if (args.size() == 3 && args[1] == "--assets")
+      assets = args[2];
+    else if (args.size() != 1)
+      return bad(err, "validate takes no arguments but --assets DIR");
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assets, ec)) {
+      err << "pinfall: cannot read the assets directory '" << assets << "'\n";
+      return 2;
+    }
+    return runValidate(assets, out, err);
   }
   if (cmd == "bench") {
     if (args.size() < 2) return bad(err, "bench needs physics or render");

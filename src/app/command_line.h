@@ -2,12 +2,13 @@
 //
 //   pinfall                       the game in a window, starting at the menu
 //   pinfall run SCENE [--actions FILE] [--seconds N] [--data-dir DIR] [--utc SECONDS]
-//                     [--ads fill|none] [--screenshot T:FILE.png]… [--trace]
-//   pinfall validate              checks every scene and template (and art and sounds)
+//                     [--ads fill|none] [--screenshot T:FILE.png]… [--trace] [--assets DIR]
+//   pinfall validate [--assets DIR]  checks every scene and template (and art and sounds)
 //   pinfall bench physics|render  the benchmarks
 //
 // Exit status: 0 on a completed run, 1 when validate finds errors, 2 on bad arguments, unreadable
-// files or a broken scene, with a one-line message on stderr first.
+// files or a broken scene, with a one-line message on stderr first. --assets points a run or a
+// check at another assets directory (a level pack in the making, test fixtures).
 #pragma once
 #include <functional>
 #include <iosfwd>

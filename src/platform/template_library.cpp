@@ -259,12 +259,19 @@ class Compiler {
       error(m_file + ": object '" + path + "'", "expected an object, got " + shortDump(j));
       return;
     }
+    // How messages name the object before its template is read: its id, else its name path.
+    std::string early = path;
+    if (auto n = j.find("name"); n != j.end() && n->is_string())
+      early = parentPath.empty() ? n->get<std::string>() : parentPath + "/" + n->get<std::string>();
+    if (auto i = j.find("id"); i != j.end() && i->is_string() && !i->get<std::string>().empty())
+      early = i->get<std::string>();
     if (auto it = j.find("template"); it != j.end()) {
+      const std::string where = m_file + ": object '" + early + "'";
       if (hasBase) {
-        error(m_file + ": object '" + path + "'", "an override of a template child cannot name a template");
+        error(where, "an override of a template child cannot name a template");
       } else if (!it->is_string()) {
-        error(m_file + ": object '" + path + "'", "field 'template': expected a template path string");
-      } else if (applyTemplate(it->get<std::string>(), out, m_file + ": object '" + path + "'")) {
+        error(where, "field 'template': expected a template path string");
+      } else if (applyTemplate(it->get<std::string>(), out, where)) {
         hasBase = true;
       } else {
         out.contentMissing = true;
