@@ -43,6 +43,8 @@ struct EngineConfig {
   bool headless = true;
   /// Extra ad network settings ("fill" or "none"; see AdNetwork).
   std::string adFill = "fill";
+  /// Seconds the ad network takes to answer an ad request (loaded or failed to load).
+  double adLoadSeconds = 1.0;
 };
 
 /// One fixed tick, in this order (each step happens once per tick):
