@@ -59,7 +59,8 @@ struct EngineConfig {
 ///  8. render.
 class Engine {
  public:
-  static constexpr float kTickSeconds = 1.0f / 60.0f;
+  static constexpr int kTicksPerSecond = 60;
+  static constexpr float kTickSeconds = 1.0f / kTicksPerSecond;
 
   explicit Engine(EngineConfig config = {});
   ~Engine();
@@ -74,7 +75,7 @@ class Engine {
 
   // -- time -----------------------------------------------------------------------------------
   /// Seconds of game time since the engine started (tick index × tick length).
-  double time() const { return static_cast<double>(m_tick) * kTickSeconds; }
+  double time() const { return static_cast<double>(m_tick) / kTicksPerSecond; }
   float deltaTime() const { return kTickSeconds; }
   uint64_t tickIndex() const { return m_tick; }
 
