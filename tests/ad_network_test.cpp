@@ -23,7 +23,7 @@ const int kRewardTicks = static_cast<int>(AdNetwork::kDefaultRewardSeconds * 60 
 std::vector<std::string> adTrace(Engine& engine) {
   std::vector<std::string> out;
   for (auto& e : engine.trace().eventsOf("ad"))
-    out.push_back(e.value("ad", std::string("?")) + ":" + e.value("event", std::string("?")));
+    out.push_back(e.value("ad", std::string("?")) + ":" + e.value("ad_event", std::string("?")));
   return out;
 }
 
@@ -103,11 +103,11 @@ TEST_P(AdLoadTest, EveryKindAnswersAfterTheDelayOnTheTick) {
   }
   // The request's test devices and the unit reach the trace; the answer is stamped with its tick.
   for (auto& e : engine.trace().eventsOf("ad")) {
-    if (e.value("event", "") == "load" && e.value("ad", "") == "rewarded") {
+    if (e.value("ad_event", "") == "load" && e.value("ad", "") == "rewarded") {
       EXPECT_EQ(e["unit"], "unit-video");
       EXPECT_EQ(e["testDevices"], nlohmann::json({"SIMULATOR", "device-7"}));
     }
-    if (e.value("event", "") == answer) {
+    if (e.value("ad_event", "") == answer) {
       EXPECT_NEAR(e["t"].get<double>(), AdNetwork::kDefaultLoadSeconds, 0.02);
     }
   }
