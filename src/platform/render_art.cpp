@@ -410,16 +410,14 @@ bool Palette::load(const std::filesystem::path& file, std::vector<std::string>& 
     return false;
   }
   size_t before = errors.size();
-  if (!j.is_object() || !j.contains("colors") || !j["colors"].is_object()) {
-    errors.push_back(label + ": colors: missing (expected {\"name\": \"#rrggbb\"})");
+  if (!j.is_object()) {
+    errors.push_back(label + ": expected {\"name\": \"#rrggbb\", ...}");
     return false;
   }
-  for (auto& [k, v] : j.items())
-    if (k != "colors") errors.push_back(label + ": " + k + ": unknown field");
-  for (auto& [name, v] : j["colors"].items()) {
+  for (auto& [name, v] : j.items()) {
     Color c;
     if (!v.is_string() || !parseHex(v.get<std::string>(), c))
-      errors.push_back(label + ": colors." + name + ": expected \"#rrggbb\" or \"#rrggbbaa\"");
+      errors.push_back(label + ": " + name + ": expected \"#rrggbb\" or \"#rrggbbaa\"");
     else
       m_colors[name] = c;
   }

@@ -33,7 +33,7 @@
 
 #include "vec.h"
 
-/// Named colours of the game's look, read from assets/art/palette.json ({"colors": {name: "#hex"}}).
+/// Named colours of the game's look, read from assets/art/palette.json ({"name": "#rrggbb", ...}).
 class Palette {
  public:
   /// Reads the palette file; errors (one per line, naming the file and the colour) go to `errors`.

@@ -11,6 +11,26 @@
 #include "scene_object.h"
 #include "trace.h"
 
+/// Maps a sprite's bounds onto a rectangle, keeping `margin` (sprite units) at each edge at the
+/// scale `k` and stretching the middle: rounded corners and outlines keep their shape.
+struct SliceMap {
+  Rect from, to;
+  float margin = 0, k = 1;
+  float axis(float v, float lo, float size, float dlo, float dsize) const {
+    float m = std::min({margin, size / 2});
+    float kk = m > 0 ? std::min(k, dsize / (2 * m)) : k;
+    if (m <= 0) return dlo + (v - lo) / size * dsize;
+    float hi = lo + size, dhi = dlo + dsize;
+    if (v <= lo + m) return dlo + (v - lo) * kk;
+    if (v >= hi - m) return dhi - (hi - v) * kk;
+    float a = dlo + m * kk, z = dhi - m * kk;
+    return a + (v - lo - m) / std::max(1e-6f, size - 2 * m) * (z - a);
+  }
+  Vec2 apply(Vec2 p) const {
+    return {axis(p.x, from.x, from.w, to.x, to.w), axis(p.y, from.y, from.h, to.y, to.h)};
+  }
+};
+
 namespace {
 
 /// Corner radius of plain rounded UI rectangles, as a fraction of the shorter side.
@@ -68,6 +88,8 @@ struct SceneRenderer::Item {
   const VectorSprite* sprite = nullptr;
   Affine2 transform;
   Color tint{1, 1, 1, 1};
+  bool sliced = false;
+  SliceMap slice;
   const ParticleEffect* effect = nullptr;
   LiquidBody* body = nullptr;
   const Canvas* canvas = nullptr;
@@ -135,6 +157,11 @@ void SceneRenderer::collect(Engine& engine) {
         it.transform = worldTransform(*o) *
                        Affine2::scale({sr->flipX ? -1.0f : 1.0f, sr->flipY ? -1.0f : 1.0f});
         it.tint = sr->color;
+        const Rect& b = vs->mesh.bounds;
+        if (sr->size.x > 0 && sr->size.y > 0 && b.w > 0 && b.h > 0) {
+          it.sliced = true;
+          it.slice = {b, {-sr->size.x / 2, -sr->size.y / 2, sr->size.x, sr->size.y}, vs->slice, 1};
+        }
         m_items.push_back(it);
       } else if (auto* rr = dynamic_cast<RigRenderer*>(c)) {
         const Rig* rig = rr->rig.empty() ? nullptr : m_art.rig(rr->rig);
@@ -228,7 +255,7 @@ void SceneRenderer::drawItem(const Item& it) {
   switch (it.kind) {
     case Item::Sprite:
     case Item::RigPart:
-      drawMesh(it.sprite->mesh, m_worldToScreen * it.transform, it.tint);
+      drawMesh(it.sprite->mesh, m_worldToScreen * it.transform, it.tint, it.sliced ? &it.slice : nullptr);
       break;
     case Item::Effect:
       drawEffect(it);
@@ -243,10 +270,11 @@ void SceneRenderer::drawItem(const Item& it) {
   }
 }
 
-void SceneRenderer::drawMesh(const ArtMesh& mesh, const Affine2& t, Color tint) {
+void SceneRenderer::drawMesh(const ArtMesh& mesh, const Affine2& t, Color tint,
+                             const SliceMap* slice) {
   if (mesh.vertices.empty() || tint.a <= 0) return;
   // Skip what lies wholly outside the viewport.
-  const Rect& b = mesh.bounds;
+  const Rect& b = slice ? slice->to : mesh.bounds;
   const Vec2 corners[4] = {{b.x, b.y}, {b.x + b.w, b.y}, {b.x, b.y + b.h}, {b.x + b.w, b.y + b.h}};
   float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
   for (auto c : corners) {
@@ -258,7 +286,7 @@ void SceneRenderer::drawMesh(const ArtMesh& mesh, const Affine2& t, Color tint) 
 
   int base = static_cast<int>(m_vertices.size());
   for (const ArtVertex& v : mesh.vertices) {
-    Vec2 p = t.apply(v.pos);
+    Vec2 p = t.apply(slice ? slice->apply(v.pos) : v.pos);
     if (v.extrude.x != 0 || v.extrude.y != 0) {
       Vec2 n = t.applyNormal(v.extrude);
       float l = n.length();
@@ -330,40 +358,11 @@ void SceneRenderer::drawLiquid(LiquidBody& body) {
 }
 
 void SceneRenderer::drawMeshInRect(const VectorSprite& sprite, Rect px, Color tint) {
-  const ArtMesh& mesh = sprite.mesh;
-  const Rect& b = mesh.bounds;
-  if (b.w <= 0 || b.h <= 0 || px.w <= 0 || px.h <= 0 || tint.a <= 0) return;
-  float m = std::min({sprite.slice, b.w / 2, b.h / 2});
-  // Sprite units to pixels. Margins keep the scale of the sprite fitted into the shorter side.
-  float k = std::min(px.w / b.w, px.h / b.h);
-  auto mapAxis = [&](float v, float lo, float size, float dlo, float dsize, bool flip) {
-    float hi = lo + size, dhi = dlo + dsize;
-    float out;
-    if (m <= 0) out = dlo + (v - lo) / size * dsize;
-    else if (v <= lo + m) out = dlo + (v - lo) * k;
-    else if (v >= hi - m) out = dhi - (hi - v) * k;
-    else {
-      float a = dlo + m * k, z = dhi - m * k;
-      out = a + (v - lo - m) / std::max(1e-6f, size - 2 * m) * (z - a);
-    }
-    return flip ? dlo + dhi - out : out;
-  };
-  int base = static_cast<int>(m_vertices.size());
-  for (const ArtVertex& v : mesh.vertices) {
-    Vec2 p{mapAxis(v.pos.x, b.x, b.w, px.x, px.w, false),
-           mapAxis(v.pos.y, b.y, b.h, px.y, px.h, true)};
-    if (v.extrude.x != 0 || v.extrude.y != 0) {
-      Vec2 n{v.extrude.x, -v.extrude.y};
-      p = p + n * kFeatherPx;
-    }
-    SDL_Vertex sv;
-    sv.position = {p.x, p.y};
-    sv.color = {byte(v.color.r * tint.r), byte(v.color.g * tint.g), byte(v.color.b * tint.b),
-                byte(v.color.a * tint.a)};
-    sv.tex_coord = {0, 0};
-    m_vertices.push_back(sv);
-  }
-  for (int i : mesh.indices) m_indices.push_back(base + i);
+  const Rect& b = sprite.mesh.bounds;
+  if (b.w <= 0 || b.h <= 0 || px.w <= 0 || px.h <= 0) return;
+  // Laid out in a y-up copy of screen space, then flipped onto the screen.
+  SliceMap map{b, {px.x, -(px.y + px.h), px.w, px.h}, sprite.slice, std::min(px.w / b.w, px.h / b.h)};
+  drawMesh(sprite.mesh, Affine2{1, 0, 0, -1, 0, 0}, tint, &map);
 }
 
 void SceneRenderer::drawRoundRect(Rect px, float radiusPx, Color fill, Color outline,

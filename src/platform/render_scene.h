@@ -17,6 +17,7 @@
 
 class Engine;
 class Canvas;
+struct SliceMap;
 
 /// Draw order: sorting order (low first), then depth z (far first: larger z), then scene order.
 /// A rigged character's parts sort at its order plus each part's offset; the particles of one
@@ -45,7 +46,8 @@ class SceneRenderer {
   struct LiquidBody;
   void collect(Engine& engine);
   void drawItem(const Item& item);
-  void drawMesh(const ArtMesh& mesh, const Affine2& toScreen, Color tint);
+  void drawMesh(const ArtMesh& mesh, const Affine2& toScreen, Color tint,
+                const SliceMap* slice = nullptr);
   void drawMeshInRect(const VectorSprite& sprite, Rect px, Color tint);
   void drawLiquid(LiquidBody& body);
   void drawEffect(const Item& item);
