@@ -1,5 +1,6 @@
 // Pointer and key input. Mouse and touch are one primary pointer.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,15 @@ class Input {
   void queueMove(Vec2 screenPos);
   void queueRelease(Vec2 screenPos);
   void queueKeyUp(Key key);
-  /// Presses a UI button by object name, as a click would (action scripts).
+  /// Presses a UI button by object name, as a click would (action scripts). The reserved name
+  /// AdNetwork::kCloseButtonName ("ad_close") presses the close button of the ad on screen.
   void queueClick(const std::string& objectName);
 
   /// Step 3 of the tick.
   void dispatch();
+
+  /// Finds the UI button under a screen point (set by the renderer; none headless).
+  std::function<SceneObject*(Vec2 screenPos)> uiHitTest;
 
  private:
   struct Event {
@@ -60,5 +65,6 @@ class Input {
   TouchPhase m_phase = TouchPhase::None;
   std::vector<Key> m_keysReleased;
   Ref<SceneObject> m_pressed;
+  Ref<SceneObject> m_pressedBody;
   Ref<SceneObject> m_pressedButton;
 };
