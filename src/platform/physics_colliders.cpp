@@ -472,6 +472,7 @@ void PhysicsWorld::Impl::syncCollider(Collider& c) {
 }
 
 void PhysicsWorld::Impl::rehomeColliders(SceneObject& root) {
+  if (root.isBeingDestroyed()) return;  // its colliders are leaving too
   for (auto& comp : root.components())
     if (auto* c = dynamic_cast<Collider*>(comp.get()))
       if (c->m_world == &self) refreshCollider(*c);

@@ -162,7 +162,7 @@ std::string PhysicsWorld::loadSettings(const std::string& path) {
     if (a < 0) return "\"ignore\": unknown layer \"" + na + "\"";
     // "*" stands for every layer: ["UI", "*"] keeps UI out of all contacts.
     for (int b = 0; b < kMaxLayers; ++b) {
-      if (nb == "*" ? names[b].empty() : names[b] != nb) continue;
+      if (nb != "*" && names[b] != nb) continue;
       masks[a] &= ~(1u << b);
       masks[b] &= ~(1u << a);
     }
