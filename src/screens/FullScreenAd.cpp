@@ -1,0 +1,14 @@
+#include "screens/FullScreenAd.h"
+
+namespace full_screen_ad {
+
+// Until the ads layer lands its interstitial, no advertisement is ever ready and every button
+// acts at once.
+bool show(std::function<void()> onClosed) {
+  (void)onClosed;
+  return false;
+}
+
+void resetAndLoadAgain() {}
+
+}  // namespace full_screen_ad
