@@ -41,6 +41,7 @@ class Component : public Trackable {
   friend class SceneObject;
   friend class Engine;
   friend class TypeRegistry;
+  friend class Scene;
   SceneObject* m_object = nullptr;
   const TypeInfo* m_type = nullptr;
   bool m_enabled = true;

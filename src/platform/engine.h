@@ -43,6 +43,8 @@ struct EngineConfig {
   bool headless = true;
   /// Extra ad network settings ("fill" or "none"; see AdNetwork).
   std::string adFill = "fill";
+  /// Seconds the ad network takes to answer an ad request (loaded or failed to load).
+  double adLoadSeconds = 1.0;
 };
 
 /// One fixed tick, in this order (each step happens once per tick):
@@ -57,7 +59,8 @@ struct EngineConfig {
 ///  8. render.
 class Engine {
  public:
-  static constexpr float kTickSeconds = 1.0f / 60.0f;
+  static constexpr int kTicksPerSecond = 60;
+  static constexpr float kTickSeconds = 1.0f / kTicksPerSecond;
 
   explicit Engine(EngineConfig config = {});
   ~Engine();
@@ -72,7 +75,7 @@ class Engine {
 
   // -- time -----------------------------------------------------------------------------------
   /// Seconds of game time since the engine started (tick index × tick length).
-  double time() const { return static_cast<double>(m_tick) * kTickSeconds; }
+  double time() const { return static_cast<double>(m_tick) / kTicksPerSecond; }
   float deltaTime() const { return kTickSeconds; }
   uint64_t tickIndex() const { return m_tick; }
 

@@ -1,5 +1,6 @@
 // Pointer and key input. Mouse and touch are one primary pointer.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ class Input {
   /// Step 3 of the tick.
   void dispatch();
 
+  /// Finds the UI button under a screen point (set by the renderer; none headless).
+  std::function<SceneObject*(Vec2 screenPos)> uiHitTest;
+
  private:
   struct Event {
     enum Kind { Press, Move, Release, KeyUp, Click } kind;
@@ -60,5 +64,6 @@ class Input {
   TouchPhase m_phase = TouchPhase::None;
   std::vector<Key> m_keysReleased;
   Ref<SceneObject> m_pressed;
+  Ref<SceneObject> m_pressedBody;
   Ref<SceneObject> m_pressedButton;
 };

@@ -1,6 +1,7 @@
 // What the renderer draws: the camera, sprites, rigged characters, the animator, visual effects and
 // the user interface. These hold the state the rules set; drawing them is the render backend's job.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ class Camera : public Component {
   Vec2 screenToWorld(Vec2 screenPixels) const;
   Vec2 worldToScreen(Vec2 world) const;
   float aspect() const;  ///< width / height of the viewport in pixels
+
+  void attached() override;
+  void detached() override;
 };
 
 /// A named vector sprite from assets/art/, tinted and ordered.
@@ -89,6 +93,7 @@ class ParticleEffect : public Component {
   int sortingOrder = 50;
   bool playOnAwake = true;
   bool loop = false;
+  float duration = 1;        ///< seconds a stream emits, unless it loops
 
   void play();
   void stop();
@@ -101,13 +106,18 @@ class ParticleEffect : public Component {
   };
   const std::vector<Particle>& particles() const { return m_particles; }
   void attached() override;
+  void detached() override;
   /// Advances the particles (called by the engine each tick while active).
   void tick(float dt);
 
  private:
+  float nextUnit();
+  void spawnOne();
   std::vector<Particle> m_particles;
+  uint32_t m_rng = 1;
   bool m_emitting = false;
   double m_emitCarry = 0;
+  double m_emitStart = 0;
 };
 
 // -- user interface -------------------------------------------------------------------------
@@ -155,3 +165,6 @@ class UIButton : public Component {
   /// Calls the bound operation (the window's click and the action script's "click").
   void click();
 };
+
+/// Advances every active visual effect (step 5 of the tick, after the updates).
+void tickParticleEffects(float dt);

@@ -1,0 +1,22 @@
+#include "component.h"
+
+#include "engine.h"
+#include "scene_object.h"
+#include "type_registry.h"
+
+Engine& Component::engine() const { return m_object->engine(); }
+
+const std::string& Component::typeName() const {
+  static const std::string kUnregistered = "(unregistered)";
+  return m_type ? m_type->name : kUnregistered;
+}
+
+void Component::setEnabled(bool on) {
+  if (m_enabled == on) return;
+  m_enabled = on;
+  activeChanged();
+}
+
+bool Component::isActiveAndEnabled() const {
+  return m_enabled && !m_removed && m_object && m_object->activeInHierarchy();
+}
