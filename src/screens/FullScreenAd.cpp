@@ -4,7 +4,8 @@ namespace full_screen_ad {
 
 // Until the ads layer lands its interstitial, no advertisement is ever ready and every button
 // acts at once.
-bool show(std::function<void()> onClosed) {
+bool show(const Trackable& owner, std::function<void()> onClosed) {
+  (void)owner;
   (void)onClosed;
   return false;
 }

@@ -1,6 +1,6 @@
 // The app's page in the phone's store, opened by the rate buttons of the menu and the panels.
-// Its host and the app's package identifier are settings in assets/settings/game.json
-// ("store_host", "store_app_id").
+// Its host and the app's package identifier are settings (GameManagerTarvex::store_host(),
+// app_package_id(), from assets/settings/game.json).
 #pragma once
 #include <string>
 

@@ -35,10 +35,7 @@ void click_feature_button::reLoadLevel() {
   if (playerIsDead()) return;
   count_ad += 1;
   if (count_ad >= kAdOnPress) {
-    Ref<click_feature_button> self(this);
-    if (full_screen_ad::show([self] {
-          if (self) self->HandleOnAdClosed();
-        })) {
+    if (full_screen_ad::show(*this, [this] { HandleOnAdClosed(); })) {
       count_ad = 0;
       return;
     }

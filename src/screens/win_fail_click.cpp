@@ -102,10 +102,7 @@ void win_fail_click::getTimeCountDown() {
 void win_fail_click::load_next_level() {
   count_ad += 1;
   if (count_ad > kAdAfterPresses) {
-    Ref<win_fail_click> self(this);
-    if (full_screen_ad::show([self] {
-          if (self) self->HandleOnAdClosed();
-        })) {
+    if (full_screen_ad::show(*this, [this] { HandleOnAdClosed(); })) {
       count_ad = 0;
       return;
     }
