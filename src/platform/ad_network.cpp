@@ -173,14 +173,14 @@ uint64_t AdNetwork::ticksFor(double seconds) const {
 }
 
 void AdNetwork::trace(const Ad& ad, const std::string& event, nlohmann::json extra) {
-  nlohmann::json fields = {{"ad", adKindName(ad.kind())}, {"event", event}, {"unit", ad.adUnitId()},
+  nlohmann::json fields = {{"ad", adKindName(ad.kind())}, {"ad_event", event}, {"unit", ad.adUnitId()},
                            {"id", ad.id()}};
   fields.update(extra);
   m_engine.trace().emit("ad", std::move(fields));
 }
 
 void AdNetwork::initialize(std::function<void()> onComplete) {
-  if (!m_initialized) m_engine.trace().emit("ad", {{"ad", "client"}, {"event", "initialize"}});
+  if (!m_initialized) m_engine.trace().emit("ad", {{"ad", "client"}, {"ad_event", "initialize"}});
   m_initialized = true;
   if (onComplete) m_initCallbacks.push_back(std::move(onComplete));
 }
@@ -324,7 +324,7 @@ void AdNetwork::update() {
   if (!m_initCallbacks.empty()) {
     auto callbacks = std::move(m_initCallbacks);
     m_initCallbacks.clear();
-    m_engine.trace().emit("ad", {{"ad", "client"}, {"event", "initialized"}});
+    m_engine.trace().emit("ad", {{"ad", "client"}, {"ad_event", "initialized"}});
     for (auto& cb : callbacks) {
       try {
         cb();

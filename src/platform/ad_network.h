@@ -9,8 +9,9 @@
 //    delivered by AdNetwork::update(), which the engine calls once per tick right after the timed
 //    sequences step; handlers therefore run on the tick, on the engine's thread, in the order the
 //    events became due (creation order of the ads for events due on the same tick).
-//  - Every call and every event is a trace event "ad": {"ad": "banner|interstitial|rewarded|client",
-//    "event": "...", "unit": ..., "id": ...}.
+//  - Every call and every event is a trace event "ad": {"event": "ad", "ad": "banner|interstitial|
+//    rewarded|client", "ad_event": "create|load|loaded|failed_to_load|show|hide|destroy|opening|
+//    failed_to_show|user_earned_reward|close|closed|...", "unit": ..., "id": ...}.
 //  - An ad object is a shared handle. Drop every handle and the ad is gone: its pending load is
 //    forgotten and no event of it is delivered, except that an ad on screen is kept by the network
 //    until it is closed, so its "closed" event always arrives.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ad_network.h"
 #include "behaviour.h"
 #include "engine.h"
 #include "physics.h"
@@ -124,6 +125,7 @@ void Input::dispatch() {
         m_keysReleased.push_back(e.key);
         break;
       case Event::Click: {
+        if (m_engine.ads().click(e.name)) break;  // the ad overlay's reserved close button
         UIButton* button = nullptr;
         for (SceneObject* o : m_engine.scene().allObjects())
           if (o->name == e.name && o->activeInHierarchy())

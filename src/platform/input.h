@@ -38,7 +38,8 @@ class Input {
   void queueMove(Vec2 screenPos);
   void queueRelease(Vec2 screenPos);
   void queueKeyUp(Key key);
-  /// Presses a UI button by object name, as a click would (action scripts).
+  /// Presses a UI button by object name, as a click would (action scripts). The reserved name
+  /// AdNetwork::kCloseButtonName ("ad_close") presses the close button of the ad on screen.
   void queueClick(const std::string& objectName);
 
   /// Step 3 of the tick.
