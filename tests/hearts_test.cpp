@@ -3,6 +3,11 @@
 // the app is closed.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "core/HeartCountdown.h"
 #include "core/Triger_Win_Fail.h"
 #include "core/init_data_level.h"
@@ -126,6 +131,36 @@ TEST_F(HeartsTest, ClockSetBackRestartsTheCountdownFromNow) {
   world.run(302);
   EXPECT_EQ(world.scene(), "level_9");
   EXPECT_EQ(world.store().getInt("life_player", -1), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The same through the command line: the store written by one program, then `pinfall run menu`
+// ten minutes later with a click on start.
+TEST(HeartsCommandLine, StartAfterTheCountdownRanOutWhileClosed) {
+  World world;
+  world.boot();
+  world.store().setInt("life_player", 0);
+  world.store().setString("start_count_time", std::to_string(kNow - 10));
+  ASSERT_TRUE(world.store().save());
+
+  const fs::path actions = world.dataDir() / "start.json";
+  std::ofstream(actions) << R"({"actions": [{"t": 0.5, "click": "start_button"}]})";
+  const fs::path output = world.dataDir() / "out.json";
+  const std::string command = std::string(PINFALL_BINARY) + " run menu --data-dir " +
+                              world.dataDir().string() + " --utc " + std::to_string(kNow + 600) +
+                              " --actions " + actions.string() + " --seconds 3 > " + output.string();
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(output);
+  std::string last, line;
+  while (std::getline(in, line))
+    if (!line.empty()) last = line;
+  const nlohmann::json result = nlohmann::json::parse(last);
+  EXPECT_EQ(result["scene"], "level_1");
+  EXPECT_EQ(result["store"]["life_player"], 3);
+  EXPECT_EQ(result["store"]["start_count_time"], "");
 }
 
 }  // namespace
