@@ -122,6 +122,7 @@ TEST_F(HeartsTest, ClockSetBackRestartsTheCountdownFromNow) {
   world.store().setInt("life_player", 0);
   world.store().setInt("current_level", 9);
   record(std::to_string(kNow));
+  ASSERT_TRUE(world.store().save());
   world.boot(kUtc - 86400);
   world.open("menu");
   world.click("start_button");
@@ -149,7 +150,7 @@ TEST(HeartsCommandLine, StartAfterTheCountdownRanOutWhileClosed) {
   const fs::path actions = world.dataDir() / "start.json";
   std::ofstream(actions) << R"({"actions": [{"t": 0.5, "click": "start_button"}]})";
   const fs::path output = world.dataDir() / "out.json";
-  const std::string command = std::string(PINFALL_BINARY) + " run menu --data-dir " +
+  const std::string command = std::string(PINFALL_BINARY) + " run menu --assets " + world.assetsDir().string() + " --data-dir " +
                               world.dataDir().string() + " --utc " + std::to_string(kNow + 600) +
                               " --actions " + actions.string() + " --seconds 3 > " + output.string();
   ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -108,6 +108,7 @@ class World {
   /// The fixture levels and the menu live here.
   fs::path scenesDir() const { return m_root / "assets" / "scenes"; }
   fs::path dataDir() const { return m_root / "data"; }
+  fs::path assetsDir() const { return m_root / "assets"; }
 
  private:
   fs::path m_root;

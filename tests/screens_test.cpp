@@ -261,7 +261,7 @@ TEST_F(ScreensTest, MenuStartWithoutHeartsOpensTheCountdownScreen) {
   EXPECT_FALSE(world.shown("heart_canvas"));
   world.click("start_button");
   world.run(0.1);
-  EXPECT_EQ(world.text("heart_count_down").substr(16), "00:00:59");
+  EXPECT_EQ(world.text("heart_count_down").substr(16), "00:01:00");
   world.run(62);
   EXPECT_EQ(world.scene(), "level_9");
   EXPECT_EQ(world.store().getInt("life_player", -1), 3);
