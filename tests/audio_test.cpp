@@ -174,8 +174,8 @@ struct RecordingOutput : AudioOutput {
 };
 
 TEST(AudioSystem, OutputGetsSamplesAndFollowsTheSources) {
+  std::vector<std::string> log;  // outlives the engine, which stops its sources on the way out
   Engine engine(testConfig());
-  std::vector<std::string> log;
   AudioSource* music = addSource(engine, "Sound/music_game");
   music->loop = true;
   music->play();  // before any device: only the clock knows
@@ -218,7 +218,6 @@ TEST(SdlAudioOutput, PlaysAndStopsOnTheMixer) {
   boom->playOneShot("Sound/sword_hit");
   EXPECT_EQ(Mix_Playing(-1), 2);
   engine.audio().setOutput(nullptr);  // closes the device
-  SDL_unsetenv("SDL_AUDIODRIVER");
 }
 
 // ---- resource paths and notes -----------------------------------------------------------------

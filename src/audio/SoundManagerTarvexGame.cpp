@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GameManagerTarvex.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/store.h"
@@ -16,8 +17,8 @@ const char* const SoundManagerTarvexGame::kSpiderDieClip = "Sound/spider_die";
 namespace {
 
 // The two player settings in the progress store: 1 is on, and an absent key reads as on.
-const char* const kMusicKey = "music_status";
-const char* const kSoundKey = "sound_status";
+const std::string& kMusicKey = GameManagerTarvex::MUSIC_CAN_PLAY;
+const std::string& kSoundKey = GameManagerTarvex::SOUND_CAN_PLAY;
 // The home scene; every other scene is a level and gets the level track.
 const char* const kMenuScene = "menu";
 
