@@ -6,8 +6,10 @@
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/store.h"
+#include "platform/sound_synth.h"
 #include "platform/trace.h"
 #include "platform/type_registry.h"
+#include "platform/validation.h"
 
 Ref<SoundManagerTarvexGame> SoundManagerTarvexGame::Instance;
 
@@ -24,6 +26,20 @@ const char* const kMenuScene = "menu";
 
 Store& store() { return Engine::current().store(); }
 Trace& trace() { return Engine::current().trace(); }
+
+// The two clips the manager loads by code must ship, like those the templates name.
+const bool kClipCheckRegistered = (extraValidators().push_back([] {
+  std::vector<std::string> errors;
+  const auto& assets = Engine::current().config().assetsDir;
+  for (const char* clip : {SoundManagerTarvexGame::kSwitchClip, SoundManagerTarvexGame::kSpiderDieClip}) {
+    std::string why;
+    auto file = synth::recipeFileFor(assets, clip, why);
+    if (file.empty() || !std::filesystem::is_regular_file(file))
+      errors.push_back((assets / "sound").generic_string() + ": the sound manager's clip \"" + clip +
+                       "\" has no recipe");
+  }
+  return errors;
+}), true);
 
 /// A component of a registered type added by code, so it carries its type like loaded ones.
 template <class T>
