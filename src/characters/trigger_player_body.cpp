@@ -1,0 +1,212 @@
+#include "characters/trigger_player_body.h"
+
+#include "audio/SoundManagerTarvexGame.h"
+#include "characters/PlayerManager.h"
+#include "characters/player_queries.h"
+#include "core/GameManagerTarvex.h"
+#include "core/Triger_Win_Fail.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/render_components.h"
+
+namespace {
+
+/// Treasure touched: the victory comes this long after, unless the player dies meanwhile.
+constexpr float kWinDelay = 1.8f;
+/// A death raises the fail this long after the contact.
+constexpr float kFailDelay = 0.2f;
+/// Struck down by an enemy: the death animation, the blood and the fail come at these steps.
+constexpr float kStruckDieDelay = 0.3f;
+constexpr float kStruckBloodDelay = 0.2f;
+constexpr float kStruckFailDelay = 0.5f;
+/// Armed contact with an enemy: the attack starts this long after, if the level is undecided.
+constexpr float kAttackDelay = 0.5f;
+/// Level 59 only: after the attack the player walks on toward the chest this long later.
+constexpr float kWalkOnDelay = 0.8f;
+constexpr int kWalkOnLevel = 59;
+/// The base sorting order that puts the player in front of the enemy striking it.
+constexpr int kStruckSortingOrder = 35;
+/// The blood splash lasts this long.
+constexpr float kBloodSeconds = 1.0f;
+
+SoundManagerTarvexGame* sound() { return SoundManagerTarvexGame::getInstance(); }
+Player_Move* playerMove() { return PlayerManager::player_move.get(); }
+
+}  // namespace
+
+bool trigger_player_body::wasDie_Before = false;
+bool trigger_player_body::check_show_complete = false;
+
+REGISTER_TYPE(trigger_player_body, t) { t.field("blood", &trigger_player_body::blood); }
+REGISTER_STATIC_RESET(&trigger_player_body::resetStatics);
+
+void trigger_player_body::resetStatics() {
+  wasDie_Before = false;
+  check_show_complete = false;
+}
+
+void trigger_player_body::start() {
+  player = engine().findWithTag("Player");
+  check_show_complete = false;
+  wasDie_Before = false;
+}
+
+void trigger_player_body::getDieOutSide() {
+  check_show_complete = true;
+  wasDie_Before = true;
+  sound()->PlaySide_sWord();
+  if (auto* p = playerMove()) p->player_Get_Die();
+}
+
+void trigger_player_body::onTriggerEnter(Collider& otherCollider) {
+  if (check_show_complete || wasDie_Before) return;
+  SceneObject& other = otherCollider.gameObject();
+  // Copied: a rule below may remove the other object.
+  const std::string name = other.name;
+  const std::string tag = other.tag;
+  Player_Move* move = playerMove();
+
+  // 1. Gold or a diamond: the victory follows unless the player dies first.
+  if (name == "VANG" || name == "KIMCUONG" || name == "KIMCUONG_DO") startSequence(waitToShowWin());
+
+  // 2. Lava.
+  if (name == "DUNG_NHAM") {
+    sound()->Play_Hot_lava();
+    check_show_complete = true;
+    wasDie_Before = true;
+    if (move) move->player_Get_Die();
+    startSequence(waitIshaveFail());
+  }
+
+  // 3. A thrown stone.
+  if (tag == "stone_weapon") {
+    check_show_complete = true;
+    wasDie_Before = true;
+    splashBlood();
+    engine().destroy(&other);
+    sound()->PlayThrowRock();
+    sound()->PlayPlayer_Hurt();
+    if (move) move->player_Get_Die();
+    startSequence(waitIshaveFail());
+  }
+
+  // 4. Poison gas.
+  if (name == "GAS_GREEN") {
+    check_show_complete = true;
+    wasDie_Before = true;
+    if (move) move->player_Get_Die_OH_NO();
+    startSequence(waitIshaveFail());
+  }
+
+  // 5. An enemy's body; 6. the spider's.
+  if (tag == "Boss_Body") meetEnemy(other, true);
+  if (tag == "tag_spider_boss") meetEnemy(other, false);
+
+  // 7. The girl: turn to her, crouch, and win.
+  if (tag == "Girl_Body") {
+    faceTowards(other.position().x);
+    if (move) move->player_Get_WIN_Help_Girl();
+    startSequence(waitToShowWin());
+  }
+
+  // 8. A treasure chest.
+  if (tag == "treasure_body") {
+    if (move) move->stopMove();
+    startSequence(waitToShowWin());
+  }
+
+  // 9. A spike board.
+  if (tag == "ban_chong_body") {
+    check_show_complete = true;
+    wasDie_Before = true;
+    splashBlood();
+    sound()->PlaySide_sWord();
+    if (move) move->player_Get_Die();
+    startSequence(waitIshaveFail());
+  }
+}
+
+void trigger_player_body::meetEnemy(SceneObject& enemyBody, bool raiseSortingOrder) {
+  if (playerCarriesSword()) {
+    startSequence(delayChemBoss(enemyBody.position()));
+    return;
+  }
+  check_show_complete = true;
+  wasDie_Before = true;
+  if (raiseSortingOrder) {
+    if (SceneObject* content = playerContent(player.get()))
+      if (auto* rig = content->getComponent<RigRenderer>())
+        rig->setBaseSortingOrder(kStruckSortingOrder);
+  } else {
+    splashBlood();
+  }
+  startSequence(wait_Was_Chem_GetDie());
+}
+
+void trigger_player_body::splashBlood() {
+  if (blood.empty()) return;
+  SceneObject& self = gameObject();
+  SceneObject* splash = engine().instantiate(blood.path, self.position(), self.rotation());
+  if (splash) engine().destroy(splash, kBloodSeconds);
+}
+
+void trigger_player_body::faceTowards(float x) {
+  Player_Move* move = playerMove();
+  SceneObject* content = playerContent(player.get());
+  if (!move || !content) return;
+  if (content->position().x > x)
+    move->FilpLeft();
+  else
+    move->FilpRight();
+}
+
+Sequence trigger_player_body::waitToShowWin() {
+  co_await wait(kWinDelay);
+  if (wasDie_Before) co_return;
+  if (auto* move = playerMove()) move->player_Get_WIN();
+  check_show_complete = true;
+  Triger_Win_Fail::showWin();
+}
+
+Sequence trigger_player_body::waitIshaveFail() {
+  co_await wait(kFailDelay);
+  check_show_complete = true;
+  Triger_Win_Fail::showFail();
+}
+
+Sequence trigger_player_body::wait_Was_Chem_GetDie() {
+  co_await wait(kStruckDieDelay);
+  if (auto* move = playerMove()) move->player_Get_Die();
+  co_await wait(kStruckBloodDelay);
+  splashBlood();
+  co_await wait(kStruckFailDelay);
+  Triger_Win_Fail::showFail();
+}
+
+Sequence trigger_player_body::delayChemBoss(Vec3 pos) {
+  co_await wait(kAttackDelay);
+  if (check_show_complete || wasDie_Before) co_return;
+  faceTowards(pos.x);
+  if (auto* move = playerMove()) move->player_Fight_Boss();
+  if (GameManagerTarvex::getCurrentLevel() == kWalkOnLevel) startSequence(waitMoveLeftRight());
+}
+
+Sequence trigger_player_body::waitMoveLeftRight() {
+  co_await wait(kWalkOnDelay);
+  bool sword = playerCarriesSword();
+  SceneObject* treasure = engine().findWithTag("treasure_body");
+  SceneObject* content = playerContent(player.get());
+  Player_Move* move = playerMove();
+  if (!treasure || !content || !move) co_return;
+  if (content->position().x > treasure->position().x) {
+    if (sword)
+      move->moveLeft_sword();
+    else
+      move->moveLeft();
+  } else {
+    if (sword)
+      move->moveRight_sword();
+    else
+      move->moveRight();
+  }
+}

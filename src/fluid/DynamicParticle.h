@@ -1,0 +1,56 @@
+// One small physics body of a liquid or of loose matter. Its material state sets its gravity, its
+// enabled collider, its picture and (gas) its physics layer; it stretches with its speed, may fade
+// over a lifetime, and reacts on collisions: water cools lava into steam (the first time in the
+// program) or rock (every later time), water on rock turns to steam, lava on rock turns to rock,
+// and lava on gold or diamonds burns them into gas and fails the level.
+//
+// Other rules see a particle's material by its object's name ("DUNG_NHAM" lava, "VANG" gold,
+// "KIMCUONG", "KIMCUONG_DO" diamonds, "ROCK", "GAS_GREEN"); the name never changes with the state.
+#pragma once
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/ref.h"
+
+enum class STATES { WATER = 0, LAVA = 1, GAS = 2, VANG = 3, KIMKUONG = 4, KIMKUONG_DO = 5,
+                    ROCK = 6, GAS_GREEN = 7, NONE = 8 };
+
+class DynamicParticle : public Behaviour {
+ public:
+  /// Upward force given to gas each frame while it rises slower than 50 units per second.
+  static constexpr float GAS_FLOATABILITY = 7.0f;
+
+  /// The material state (the particle's asset or level may store one; NONE becomes WATER).
+  STATES currentState = STATES::NONE;
+  /// The picture shown now.
+  Ref<SceneObject> currentImage;
+  /// One picture per state, indexed by the state's value (0 to 7).
+  std::vector<Ref<SceneObject>> particleImages;
+  /// Seconds from entering the current state to vanishing; 0 never fades.
+  float particleLifeTime = 3;
+  /// Game time at which the current state was entered.
+  double startTime = 0;
+
+  /// Water-on-lava contacts so far in the program's life; a level start does not clear it.
+  static int count_water_come_gas;
+  /// A lava particle already started the burned-treasure fail; cleared by every new particle.
+  static bool complete_show_flag;
+
+  /// Changes the material; the same state again changes nothing (the fade does not restart).
+  void SetState(STATES newState);
+
+  void awake() override;
+  void update() override;
+  void onCollisionEnter(Collision& collision) override;
+
+  static void resetStatics();
+
+ private:
+  Sequence waitIshaveFail();
+  void stretch();
+  void fade();
+  /// Enables the collider at `index` of this object's colliders and disables every other.
+  void enableColliderAt(int index);
+  /// Reaction rock: takes 0.5 off each scale component.
+  void shrinkIntoRock();
+};

@@ -1,0 +1,42 @@
+#include "fluid/ParticleGenerator.h"
+
+#include "audio/SoundManagerTarvexGame.h"
+#include "fluid/particle_event.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/type_registry.h"
+
+REGISTER_TYPE(ParticleGenerator, t) {
+  t.field("PARTICLE_LIFETIME", &ParticleGenerator::PARTICLE_LIFETIME);
+  t.field("particleForce", &ParticleGenerator::particleForce);
+  t.field("particlesState", &ParticleGenerator::particlesState);
+  t.field("particlesParent", &ParticleGenerator::particlesParent);
+  t.field("scipt_event_player_move_win", &ParticleGenerator::scipt_event_player_move_win);
+  t.field("number_item", &ParticleGenerator::number_item);
+}
+
+void ParticleGenerator::start() {
+  if (particlesState == STATES::VANG) SoundManagerTarvexGame::getInstance()->PlaySoundCoin();
+  if (particlesState == STATES::LAVA) SoundManagerTarvexGame::getInstance()->PlayLava_Background();
+}
+
+void ParticleGenerator::update() {
+  if (count >= number_item) return;
+  double now = engine().time();
+  if (!(now > lastSpawnTime + SPAWN_INTERVAL)) return;
+  ++count;
+  SceneObject* particle = engine().instantiate(kParticleAsset, gameObject().position(), 0);
+  if (!particle) return;
+  particle->setPosition(gameObject().position());
+  if (particlesParent) particle->setLocalScale(particlesParent->localScale());
+  auto* dynamic = particle->getComponent<DynamicParticle>();
+  if (dynamic) {
+    dynamic->particleLifeTime = static_cast<float>(PARTICLE_LIFETIME);
+    dynamic->SetState(particlesState);
+  }
+  if (scipt_event_player_move_win) particle->addComponent<particle_event>();
+  if (particlesParent) particle->setParent(particlesParent.get(), true);
+  lastSpawnTime = now;
+  if (auto* body = particle->getComponent<Rigidbody>())
+    body->addForce({particleForce.x, particleForce.y});
+}

@@ -1,0 +1,20 @@
+#include "fluid/sort_oder_particle.h"
+
+#include "platform/render_components.h"
+#include "platform/type_registry.h"
+
+REGISTER_TYPE(sort_oder_particle, t) { t.field("order", &sort_oder_particle::order); }
+
+void sort_oder_particle::start() {
+  SceneObject& self = gameObject();
+  if (auto* sprite = self.getComponent<SpriteRenderer>()) {
+    MyRenderer = sprite;
+    sprite->sortingOrder = order;
+  } else if (auto* effect = self.getComponent<ParticleEffect>()) {
+    MyRenderer = effect;
+    effect->sortingOrder = order;
+  } else if (auto* rig = self.getComponent<RigRenderer>()) {
+    MyRenderer = rig;
+    rig->setBaseSortingOrder(order);
+  }
+}

@@ -1,0 +1,186 @@
+// Dynamic particles (states, fading, reactions) and the emitter that pours them.
+#include <gtest/gtest.h>
+
+#include "characters/PlayerManager.h"
+#include "core/Triger_Win_Fail.h"
+#include "fluid/DynamicParticle.h"
+#include "fluid/ParticleGenerator.h"
+#include "platform/physics.h"
+#include "spine_support.h"
+
+namespace {
+
+DynamicParticle* particle(const spine::Run& run, const std::string& name) {
+  return run.component<DynamicParticle>(name);
+}
+
+/// Steps until the named particle leaves `from` (or is gone); returns the time, or -1.
+double stepUntilStateChanges(spine::Run& run, const std::string& name, STATES from, double limit) {
+  while (run.engine->time() < limit) {
+    run.step();
+    DynamicParticle* p = particle(run, name);
+    if (!p || p->currentState != from) return run.engine->time();
+  }
+  return -1;
+}
+
+}  // namespace
+
+TEST(DynamicParticle, WaterOnLavaMakesSteamTheFirstTimeInTheProgramAndRockEveryLaterTime) {
+  spine::Run run("water_on_lava.json");
+  ASSERT_EQ(particle(run, "DUNG_NHAM")->currentState, STATES::LAVA);
+  ASSERT_GT(stepUntilStateChanges(run, "DUNG_NHAM", STATES::LAVA, 3), 0);
+  DynamicParticle* lava = particle(run, "DUNG_NHAM");
+  ASSERT_NE(lava, nullptr);
+  EXPECT_EQ(lava->currentState, STATES::GAS);
+  EXPECT_FLOAT_EQ(lava->particleLifeTime, 1.5f);  // steam: 3 s halved
+  EXPECT_EQ(lava->gameObject().layer, run.engine->physics().layerIndex("Gas"));
+  EXPECT_EQ(DynamicParticle::count_water_come_gas, 1);
+
+  // A new scene in the same program: the counter lives on.
+  run.load("water_on_lava.json");
+  double changed = stepUntilStateChanges(run, "DUNG_NHAM", STATES::LAVA, run.engine->time() + 3);
+  ASSERT_GT(changed, 0);
+  lava = particle(run, "DUNG_NHAM");
+  ASSERT_NE(lava, nullptr);
+  EXPECT_EQ(lava->currentState, STATES::ROCK);
+  EXPECT_FLOAT_EQ(lava->particleLifeTime, 0);
+  EXPECT_NEAR(lava->gameObject().localScale().x, 0.5f, 1e-5);
+  EXPECT_EQ(lava->gameObject().name, "DUNG_NHAM");  // still lava to every rule that tests names
+  EXPECT_EQ(DynamicParticle::count_water_come_gas, 2);
+  run.until(changed + 5);
+  EXPECT_NE(particle(run, "DUNG_NHAM"), nullptr) << "rock made by water never fades";
+
+  // A fresh program starts counting again.
+  spine::Run fresh("water_on_lava.json");
+  stepUntilStateChanges(fresh, "DUNG_NHAM", STATES::LAVA, 3);
+  EXPECT_EQ(DynamicParticle::count_water_come_gas, 1);
+}
+
+struct ReactionCase {
+  const char* fixture;
+  const char* watched;
+  STATES from;
+  STATES to;
+  float lifeTime;
+  float scale;
+};
+
+class RockReactions : public ::testing::TestWithParam<ReactionCase> {};
+
+TEST_P(RockReactions, MeetingRock) {
+  const ReactionCase& c = GetParam();
+  spine::Run run(c.fixture);
+  ASSERT_GT(stepUntilStateChanges(run, c.watched, c.from, 3), 0);
+  DynamicParticle* p = particle(run, c.watched);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->currentState, c.to);
+  EXPECT_FLOAT_EQ(p->particleLifeTime, c.lifeTime);
+  EXPECT_NEAR(p->gameObject().localScale().x, c.scale, 1e-5);
+  EXPECT_EQ(particle(run, "ROCK")->currentState, STATES::ROCK);
+  EXPECT_EQ(DynamicParticle::count_water_come_gas, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Particles, RockReactions,
+    ::testing::Values(
+        // Water on rock turns to 1.5 s of steam; lava on rock turns to lasting, smaller rock.
+        ReactionCase{"water_on_rock.json", "WATER", STATES::WATER, STATES::GAS, 1.5f, 1.0f},
+        ReactionCase{"lava_on_rock.json", "DUNG_NHAM", STATES::LAVA, STATES::ROCK, 0.0f, 0.5f}),
+    [](const auto& info) { return std::string(info.param.watched); });
+
+TEST(DynamicParticle, LavaBurningTreasureFailsTheLevelOnce) {
+  spine::Run run("lava_burns_gold.json");
+  // The first gold to burn marks the contact.
+  double burned = -1;
+  while (run.engine->time() < 3 && burned < 0) {
+    run.step();
+    for (auto* o : run.engine->findAllWithTag("DynamicParticle"))
+      if (o->name == "VANG" && o->getComponent<DynamicParticle>()->currentState == STATES::GAS)
+        burned = run.engine->time();
+  }
+  ASSERT_GT(burned, 0) << "the lava never reached the gold";
+  run.until(burned + 4);
+
+  for (auto* o : run.engine->findAllWithTag("DynamicParticle")) {
+    if (o->name != "VANG") continue;
+    auto* gold = o->getComponent<DynamicParticle>();
+    EXPECT_EQ(gold->currentState, STATES::GAS);
+    EXPECT_FLOAT_EQ(gold->particleLifeTime, 0) << "burned treasure never fades";
+  }
+  auto dizzy = run.animatorTime("contentPlayer", "34_ Dizzy");
+  ASSERT_TRUE(dizzy);
+  EXPECT_NEAR(*dizzy - burned, 0.8, 2.0 / 60 + 1e-6);
+  auto fails = run.flagTimes("FAIL_FLAG");
+  ASSERT_EQ(fails.size(), 1u);
+  EXPECT_NEAR(fails[0] - burned, 1.1, 2.0 / 60 + 1e-6);
+  ASSERT_EQ(run.outcomes().size(), 1u);
+  EXPECT_EQ(run.outcomes()[0].first, "fail");
+  EXPECT_TRUE(PlayerManager::player_move->DIE_PLAYER);
+}
+
+TEST(DynamicParticle, TheBurnedTreasureFailStandsEvenWhenTheLavaFadesFirst) {
+  spine::Run run("lava_burns_gold.json");
+  // This lava vanishes half a second after it falls: long before the fail is due.
+  particle(run, "DUNG_NHAM")->particleLifeTime = 1.0f;
+  run.until(5);
+  ASSERT_EQ(run.outcomes().size(), 1u);
+  EXPECT_EQ(run.outcomes()[0].first, "fail");
+}
+
+TEST(DynamicParticle, FadesOverItsLifetimeAndTheSameStateDoesNotRestartIt) {
+  spine::Run run("water_on_lava.json");
+  run.step();
+  SceneObject* o = run.engine->instantiate(ParticleGenerator::kParticleAsset, {-2.5f, 5, 0});
+  auto* p = o->getComponent<DynamicParticle>();
+  ASSERT_EQ(p->currentState, STATES::WATER);  // NONE becomes water on creation
+  p->particleLifeTime = 3;
+  double entered = run.engine->time();
+  p->SetState(STATES::LAVA);
+  EXPECT_FALSE(p->particleImages[0]->activeSelf());
+  EXPECT_TRUE(p->particleImages[1]->activeSelf());
+  auto colliders = o->getComponents<Collider>();
+  for (size_t i = 0; i < colliders.size(); ++i) EXPECT_EQ(colliders[i]->enabled(), i == 1) << i;
+  EXPECT_FLOAT_EQ(o->getComponent<Rigidbody>()->gravityScale, 0.8f);
+
+  run.until(entered + 1.0);
+  p->SetState(STATES::LAVA);
+  EXPECT_DOUBLE_EQ(p->startTime, entered);
+  run.until(entered + 1.5);
+  EXPECT_NEAR(o->localScale().x, 0.5f, 0.02f);
+  Ref<SceneObject> handle(o);
+  run.until(entered + 3 - 2.0 / 60);
+  EXPECT_TRUE(handle);
+  run.until(entered + 3 + 2.0 / 60);
+  EXPECT_FALSE(handle) << "faded out at the end of its lifetime";
+}
+
+TEST(DynamicParticle, PoisonGasFallsWithAFractionOfGravity) {
+  spine::Run run("water_on_lava.json");
+  run.step();
+  for (int i = 0; i < 20; ++i) {
+    SceneObject* o = run.engine->instantiate(ParticleGenerator::kParticleAsset, {-2.5f, 5.0f, 0});
+    o->getComponent<DynamicParticle>()->SetState(STATES::GAS_GREEN);
+    float g = o->getComponent<Rigidbody>()->gravityScale;
+    EXPECT_GE(g, 1.0f / 49 - 1e-6f);
+    EXPECT_LE(g, 1.0f / 5 + 1e-6f);
+  }
+}
+
+TEST(ParticleGenerator, PoursOneParticlePerFrameUntilItsQuota) {
+  spine::Run run("emitter.json");
+  run.step(10);
+  EXPECT_EQ(run.engine->findAllWithTag("DynamicParticle").size(), 10u);
+  run.until(2);
+  auto made = run.engine->findAllWithTag("DynamicParticle");
+  ASSERT_EQ(made.size(), 30u);
+  SceneObject* parent = run.findAny("gold_parent");
+  for (auto* o : made) {
+    auto* p = o->getComponent<DynamicParticle>();
+    EXPECT_EQ(p->currentState, STATES::VANG);
+    EXPECT_FLOAT_EQ(p->particleLifeTime, 0);
+    EXPECT_EQ(o->parent(), parent);
+    EXPECT_NE(o->name, "VANG") << "emitted particles carry no material name";
+  }
+  EXPECT_EQ(run.findAny("pour")->getComponent<ParticleGenerator>()->count, 30);
+}
