@@ -102,7 +102,8 @@ TEST(InterstitialAdsTest, ThirdNextLevelPressShowsTheAdvertisement) {
   World world;
   GameHarness game(world.options("fill"));
   game.loadScene("level_12");
-  game.applyActions(nextPresses({1.5, 3.0, 4.5, 7.5, 9.0, 10.5}, 6.0));
+  // The press at 5.0 falls on the advertisement, which covers the game: it does nothing.
+  game.applyActions(nextPresses({1.5, 3.0, 4.5, 5.0, 7.5, 9.0, 10.5}, 6.0));
   game.run(5.9);
   EXPECT_EQ(sceneLoads(game), (std::vector<std::string>{"level_12", "level_13", "level_14"}));
   EXPECT_TRUE(game.engine().ads().overlayShown());
