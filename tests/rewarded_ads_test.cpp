@@ -88,15 +88,23 @@ TEST(RewardedAdsTest, SecondSkipPressChargesOnce) {
 
 // The bonus adds exactly 50 coins one by one, each with the coin cue, however many screens of the
 // scene carry the reward behaviour (this one has three), and only for a video watched to the end.
+// The toolbar, whose behaviour made the video, is hidden when a level is won: the bonus still runs.
 TEST(RewardedAdsTest, DoubledCoinBonusIsPaidOnceCoinByCoin) {
-  for (double closeAt : {kWatched, kEarly}) {
-    SCOPED_TRACE(closeAt);
+  struct Case {
+    double closeAt;
+    bool toolbarHidden;
+  };
+  for (Case c : {Case{kWatched, false}, Case{kEarly, false}, Case{kWatched, true}}) {
+    double closeAt = c.closeAt;
+    SCOPED_TRACE(testing::Message() << "close at " << closeAt << (c.toolbarHidden ? ", toolbar hidden" : ""));
     World world;
     GameHarness game(world.options("fill"));
     game.engine().store().setInt("number_score", 50);
     game.loadScene("level_12");
     game.applyActions(script({{kChoose, "x2_coin"}, {closeAt, AdNetwork::kCloseButtonName}}));
-    game.run(closeAt + 1.0);
+    game.run(1.2);
+    if (c.toolbarHidden) game.find("toolbar")->setActive(false);
+    game.run(closeAt + 1.0 - game.now());
     bool watched = closeAt == kWatched;
     if (watched) {
       int midway = storedInt(game, "number_score", -1);

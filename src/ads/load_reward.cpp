@@ -44,11 +44,13 @@ Ref<load_reward> s_bonusRunner;
 
 SoundManagerTarvexGame* sound() { return SoundManagerTarvexGame::getInstance(); }
 
-/// The behaviour an event of a video made by `creator` acts through: the creator while it lives,
-/// else the one that offered the video.
+/// The behaviour an event of a video made by `creator` acts through: the creator while it lives
+/// and takes part in the tick, else the one that offered the video. (The toolbar that made the
+/// video is hidden once the level is won; its sequences and updates would not run.)
 load_reward* actorFor(const Ref<load_reward>& creator) {
-  if (creator) return creator.get();
-  return s_chooser.get();
+  if (creator && creator->isActiveAndEnabled()) return creator.get();
+  if (s_chooser) return s_chooser.get();
+  return creator.get();
 }
 
 }  // namespace
@@ -86,6 +88,9 @@ std::shared_ptr<RewardedAd> load_reward::CreateAndLoadRewardedAd(const std::stri
   // Each handler runs only for the video that is still the shared one, so a stale event can never
   // pay or drop a newer video. The handlers hold the video weakly (it owns them).
   auto current = [weak] { return !weak.expired() && weak.lock() == rewardedAd; };
+  // Whether this video paid out, kept with the video itself: the screen that learns of the reward
+  // need not be the one that hears the closing (a screen may hide in between).
+  auto earned = std::make_shared<bool>(false);
   ad->onAdLoaded.add([creator, current] {
     if (load_reward* self = actorFor(creator); self && current()) self->HandleRewardedAdLoaded();
   });
@@ -102,15 +107,19 @@ std::shared_ptr<RewardedAd> load_reward::CreateAndLoadRewardedAd(const std::stri
   ad->onAdFailedToShow.add([creator, current](const AdError& e) {
     if (load_reward* self = actorFor(creator); self && current()) self->HandleRewardedAdFailedToShow(e);
   });
-  ad->onUserEarnedReward.add([creator, current](const AdReward& r) {
-    if (load_reward* self = actorFor(creator); self && current()) self->HandleUserEarnedReward(r);
-  });
-  ad->onAdClosed.add([creator, current] {
+  ad->onUserEarnedReward.add([creator, current, earned](const AdReward& r) {
     if (!current()) return;
-    if (load_reward* self = actorFor(creator))
+    *earned = true;
+    if (load_reward* self = actorFor(creator)) self->HandleUserEarnedReward(r);
+  });
+  ad->onAdClosed.add([creator, current, earned] {
+    if (!current()) return;
+    if (load_reward* self = actorFor(creator)) {
+      self->earnTip = *earned;
       self->HandleRewardedAdClosed();
-    else
+    } else {
       rewardedAd.reset();  // no screen left to pay through; the next scene requests a fresh one
+    }
   });
   ad->load(ad_requests::withTestDevice());
   return ad;
@@ -158,7 +167,7 @@ void load_reward::payReward() {
   if (type_show == TYPE_X2_COIN) {
     count_coin = 0;
     time = 0;
-    s_bonusRunner = this;
+    s_bonusRunner.reset();  // the first behaviour updated from now on counts
     updateBoxnousCoin = true;
   }
   if (type_show == TYPE_GET_HEART) {
@@ -215,8 +224,13 @@ void load_reward::UserChoseToWatchAd_GET_HEART() { chooseVideo(TYPE_GET_HEART); 
 void load_reward::update() {
   if (!updateBoxnousCoin) return;
   // One behaviour counts, however many screens of the scene carry one: the bonus is 50 coins.
-  if (s_bonusRunner && s_bonusRunner.get() != this) return;
-  if (!s_bonusRunner) s_bonusRunner = this;
+  if (s_bonusRunner && s_bonusRunner.get() != this && s_bonusRunner->isActiveAndEnabled()) return;
+  if (s_bonusRunner.get() != this) {
+    // Taking over (first step, or the counting screen was hidden): carry on where it stopped.
+    count_coin = s_bonusRunner ? s_bonusRunner->count_coin : 0;
+    time = s_bonusRunner ? s_bonusRunner->time : 0;
+    s_bonusRunner = this;
+  }
   time += Time::deltaTime();
   if (time < kCountUpStep) return;
   count_coin += 1;
