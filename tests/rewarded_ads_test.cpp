@@ -40,6 +40,8 @@ struct SkipCase {
   int videosShown;
 };
 
+void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.name; }
+
 class RewardedSkipTest : public ::testing::TestWithParam<SkipCase> {};
 
 TEST_P(RewardedSkipTest, SkipPaysWithCoinsOrAWatchedVideo) {
