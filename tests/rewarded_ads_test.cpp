@@ -235,4 +235,30 @@ TEST(RewardedAdsTest, RequestsUseTheConfiguredUnitAndTestDevice) {
   EXPECT_TRUE(seen);
 }
 
+// The command line's --ads setting reaches the network: the same skip press, filled or not.
+TEST(RewardedAdsTest, CommandLineFillDecidesTheSkipVideo) {
+  World world;
+  TempDir files;
+  auto actions = files.write("skip.json", script({{kChoose, "skip_video"}, {kWatched, AdNetwork::kCloseButtonName}}));
+  for (const char* fill : {"fill", "none"}) {
+    SCOPED_TRACE(fill);
+    ProcessResult r = runPinfall({"run", "level_12", "--assets", world.options(fill).assetsDir.string(), "--ads",
+                                  fill, "--actions", actions.string(), "--seconds", "9", "--trace"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto lines = r.outLines();
+    ASSERT_FALSE(lines.empty());
+    nlohmann::json result = nlohmann::json::parse(lines.back());
+    bool filled = std::string(fill) == "fill";
+    EXPECT_EQ(result["scene"], filled ? "level_13" : "level_12");
+    int rewardedAnswers = 0;
+    for (auto& line : lines) {
+      auto e = nlohmann::json::parse(line, nullptr, false);
+      if (e.is_object() && e.value("event", "") == "ad" && e.value("ad", "") == "rewarded" &&
+          e.value("ad_event", "") == (filled ? "user_earned_reward" : "failed_to_load"))
+        ++rewardedAnswers;
+    }
+    EXPECT_GE(rewardedAnswers, 1);
+  }
+}
+
 }  // namespace
