@@ -269,7 +269,7 @@ bool parseCounts(const std::string& s, std::vector<int>& out) {
 }  // namespace
 
 int runPhysicsBench(const std::vector<std::string>& args) {
-  int ticks = 600;
+  int ticks = 300;
   std::vector<int> counts = {250, 1000, 2000};
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
