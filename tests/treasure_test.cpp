@@ -111,8 +111,14 @@ TEST_F(TreasureTest, LavaOnAnOpenedChestStillFailsAndTheLaterWinIsOnlyAFlag) {
   ASSERT_GE(opened, 0);
   ASSERT_GT(melted, opened);
   EXPECT_EQ(game.outcome(), "fail");
-  // The pending win from the player's touch is not cancelled by the melt; it comes too late.
-  EXPECT_EQ(flagCount(game, "WIN_FLAG"), 1);
+  // The pending win from the player's touch (one per chest collider it met) is not cancelled by
+  // the melt: it is still asked for, too late to be taken.
+  auto wins = eventsWhere(game, "flag", "flag", "WIN_FLAG");
+  ASSERT_FALSE(wins.empty());
+  EXPECT_NEAR(wins.front()["t"].get<double>() - opened, 1.8, 0.05);
+  auto fails = eventsWhere(game, "flag", "flag", "FAIL_FLAG");
+  ASSERT_FALSE(fails.empty());
+  EXPECT_GT(wins.front()["t"].get<double>(), fails.front()["t"].get<double>());
 }
 
 // Gold zone: the player walks to the gold once both have entered, whichever came first.
