@@ -312,16 +312,9 @@ void PhysicsWorld::rigidbodyAttached(Rigidbody& rb) {
 void PhysicsWorld::rigidbodyDetached(Rigidbody& rb) {
   Impl& m = *m_impl;
   if (rb.m_world != this) return;
-  // Fixtures on the body go with it; the colliders then find their next home.
-  for (size_t i = 0; i < m.colliders.size(); ++i) {
-    Collider& c = *m.colliders[i];
-    if (c.m_rigidbody == &rb) {
-      m.removeFixtures(c);
-      m.removeActive(c);
-      c.m_rigidbody = nullptr;
-      c.m_body = nullptr;
-    }
-  }
+  // Fixtures on the body go with it (its colliders all sit at or below its object); the
+  // colliders then find their next home.
+  m.releaseColliders(rb.gameObject(), rb);
   m.destroyBody(rb);
   Impl::swapRemove(m.bodies, rb);
   rb.m_world = nullptr;
@@ -348,23 +341,30 @@ void PhysicsWorld::jointDetached(HingeJoint& j) {
 }
 
 void PhysicsWorld::activeChanged(Component& c) {
-  Impl& m = *m_impl;
   if (auto* col = dynamic_cast<Collider*>(&c)) {
-    if (col->m_world == this) m.refreshCollider(*col);
+    if (col->m_world == this) m_impl->refreshCollider(*col);
   } else if (auto* rb = dynamic_cast<Rigidbody*>(&c)) {
-    if (rb->m_world != this || !rb->m_body) return;
-    bool on = rb->isActiveAndEnabled();
-    if (on == rb->m_body->IsEnabled()) return;
-    if (on) {
-      // It may have been moved while it slept: it wakes up where its object is.
-      Vec3 p = rb->gameObject().position();
-      rb->m_body->SetTransform({p.x, p.y}, rb->gameObject().rotation() / kDegreesPerRadian);
-      rb->m_syncedPoseVersion = rb->gameObject().poseVersion();
-    }
-    rb->m_body->SetEnabled(on);
+    if (rb->m_world == this) m_impl->bodyActiveChanged(*rb);
   } else if (auto* j = dynamic_cast<HingeJoint*>(&c)) {
-    if (j->m_world != this) return;
-    if (!j->isActiveAndEnabled()) m.destroyJoint(*j);
-    j->m_builtBodyA = nullptr;  // rebuilt at the next step when active
+    if (j->m_world == this) m_impl->jointActiveChanged(*j);
   }
+}
+
+void PhysicsWorld::Impl::bodyActiveChanged(Rigidbody& rb) {
+  if (!rb.m_body) return;
+  bool on = rb.isActiveAndEnabled();
+  if (on == rb.m_body->IsEnabled()) return;
+  rb.m_movingToTarget = false;
+  if (on) {
+    // It may have been moved while it slept: it wakes up where its object is.
+    Vec3 p = rb.gameObject().position();
+    rb.m_body->SetTransform({p.x, p.y}, rb.gameObject().rotation() / kDegreesPerRadian);
+    rb.m_syncedPoseVersion = rb.gameObject().poseVersion();
+  }
+  rb.m_body->SetEnabled(on);
+}
+
+void PhysicsWorld::Impl::jointActiveChanged(HingeJoint& j) {
+  if (!j.isActiveAndEnabled()) destroyJoint(j);
+  j.m_builtBodyA = nullptr;  // rebuilt at the next step when active
 }
