@@ -569,7 +569,7 @@ void SceneRenderer::drawCanvas(const Canvas& canvas) {
       std::string part;
       int totalH = 0;
       while (std::getline(ss, part, '\n')) {
-        lines.push_back(m_text.line(part, pixelSize, text->color, text->outlineColor));
+        lines.push_back(m_text.line(part, pixelSize, text->color, text->outlineColor, text->bold));
         totalH += lines.back().h ? lines.back().h : pixelSize;
       }
       float y = box.px.y + box.px.h / 2 - totalH / 2.0f;
