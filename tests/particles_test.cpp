@@ -180,6 +180,7 @@ TEST(ParticleGenerator, PoursOneParticlePerFrameUntilItsQuota) {
     EXPECT_EQ(p->currentState, STATES::VANG);
     EXPECT_FLOAT_EQ(p->particleLifeTime, 0);
     EXPECT_EQ(o->parent(), parent);
+    EXPECT_NEAR(o->lossyScale().x, 0.8f, 1e-5) << "the parent's scale, kept in the world";
     EXPECT_NE(o->name, "VANG") << "emitted particles carry no material name";
   }
   EXPECT_EQ(run.findAny("pour")->getComponent<ParticleGenerator>()->count, 30);
