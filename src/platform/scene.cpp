@@ -53,9 +53,11 @@ void Scene::adopt(std::unique_ptr<SceneObject> object) {
 }
 
 std::unique_ptr<SceneObject> Scene::release(SceneObject* object) {
-  for (auto& o : m_objects) {
-    if (o.get() == object) {
-      auto out = std::move(o);
+  for (auto it = m_objects.begin(); it != m_objects.end(); ++it) {
+    if (it->get() == object) {
+      // Out of the list at once: an empty slot would trip every walk over the objects.
+      auto out = std::move(*it);
+      m_objects.erase(it);
       for (auto& c : out->m_components)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) std::erase(m_behaviours, b);
       return out;

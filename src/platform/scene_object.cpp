@@ -161,7 +161,9 @@ Component* SceneObject::adoptComponent(std::unique_ptr<Component> c, bool announ
   raw->m_object = this;
   m_components.push_back(std::move(c));
   auto* behaviour = dynamic_cast<Behaviour*>(raw);
-  if (behaviour) Engine::current().behaviourCreated(*behaviour);
+  // Only the running scene's behaviours join the tick; the loader checks files by building them
+  // into a throwaway scene that must leave nothing behind.
+  if (behaviour && m_scene == &Engine::current().scene()) Engine::current().behaviourCreated(*behaviour);
   if (announce) {
     raw->attached();
     if (behaviour && activeInHierarchy()) Engine::current().awakeTree(*this);

@@ -1,0 +1,162 @@
+#include "command_line.h"
+
+#include <cmath>
+#include <filesystem>
+#include <ostream>
+
+#include "headless_run.h"
+#include "validate_command.h"
+
+#if __has_include("window_app.h")
+#include "window_app.h"
+#define PINFALL_HAS_WINDOW 1
+#endif
+
+namespace {
+
+const char* const kUsage =
+    "usage: pinfall [run SCENE [--actions FILE] [--seconds N] [--data-dir DIR] [--utc SECONDS] "
+    "[--ads fill|none] [--screenshot T:FILE.png]... [--trace] [--assets DIR] | validate [--assets DIR] | "
+    "bench physics|render]";
+
+int bad(std::ostream& err, const std::string& message) {
+  err << "pinfall: " << message << " (" << kUsage << ")\n";
+  return 2;
+}
+
+bool parseNumber(const std::string& s, double& out) {
+  try {
+    size_t used = 0;
+    out = std::stod(s, &used);
+    return used == s.size() && std::isfinite(out);
+  } catch (...) {
+    return false;
+  }
+}
+
+/// Parses the arguments of `run`; returns 0, or the exit status of a refusal.
+int parseRun(const std::vector<std::string>& args, RunOptions& o, std::ostream& err) {
+  bool haveScene = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return false;
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--trace") {
+      o.trace = true;
+    } else if (a == "--actions") {
+      if (!value(v)) return bad(err, "--actions needs a file");
+      o.actionsFile = v;
+    } else if (a == "--seconds") {
+      double s;
+      if (!value(v) || !parseNumber(v, s) || s <= 0) return bad(err, "--seconds needs a number of seconds > 0");
+      o.seconds = s;
+    } else if (a == "--assets") {
+      if (!value(v)) return bad(err, "--assets needs a directory");
+      o.assetsDir = v;
+    } else if (a == "--data-dir") {
+      if (!value(v)) return bad(err, "--data-dir needs a directory");
+      o.dataDir = v;
+    } else if (a == "--utc") {
+      double s;
+      if (!value(v) || !parseNumber(v, s) || s < 0) return bad(err, "--utc needs seconds since 1970 (≥ 0)");
+      o.utc = s;
+    } else if (a == "--ads") {
+      if (!value(v) || (v != "fill" && v != "none")) return bad(err, "--ads is fill or none");
+      o.ads = v;
+    } else if (a == "--screenshot") {
+      if (!value(v)) return bad(err, "--screenshot needs T:FILE.png");
+      auto colon = v.find(':');
+      ScreenshotRequest r;
+      if (colon == std::string::npos || !parseNumber(v.substr(0, colon), r.time) || r.time < 0)
+        return bad(err, "--screenshot needs T:FILE.png with T seconds ≥ 0, got '" + v + "'");
+      r.file = v.substr(colon + 1);
+      if (r.file.size() < 5 || r.file.substr(r.file.size() - 4) != ".png")
+        return bad(err, "--screenshot needs a .png file, got '" + r.file + "'");
+      o.screenshots.push_back(r);
+    } else if (a.rfind("--", 0) == 0) {
+      return bad(err, "unknown option '" + a + "'");
+    } else if (!haveScene) {
+      o.scene = a;
+      haveScene = true;
+    } else {
+      return bad(err, "unexpected argument '" + a + "'");
+    }
+  }
+  if (!haveScene || o.scene.empty()) return bad(err, "run needs a SCENE (a scene name or a scene file)");
+  if (o.seconds)
+    for (auto& s : o.screenshots)
+      if (s.time > *o.seconds)
+        return bad(err, "--screenshot at " + std::to_string(s.time) + " s is after the end of the run");
+  if (!o.actionsFile.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(o.actionsFile, ec)) {
+      err << "pinfall: cannot read the action script '" << o.actionsFile << "'\n";
+      return 2;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string defaultAssetsDir() {
+#ifdef PINFALL_ASSETS_DIR
+  std::error_code ec;
+  if (std::filesystem::is_directory(PINFALL_ASSETS_DIR, ec)) return PINFALL_ASSETS_DIR;
+#endif
+  return "assets";
+}
+
+int runCommandLine(const std::vector<std::string>& args, const AppEntryPoints& entries,
+                   std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+#ifdef PINFALL_HAS_WINDOW
+    return runWindowed(WindowOptions{});
+#else
+    err << "pinfall: the window is not built yet; try pinfall run SCENE\n";
+    return 2;
+#endif
+  }
+  const std::string& cmd = args[0];
+  if (cmd == "--help" || cmd == "-h" || cmd == "help") {
+    out << kUsage << '\n';
+    return 0;
+  }
+  if (cmd == "run") {
+    RunOptions options;
+    options.assetsDir = defaultAssetsDir();
+    if (int status = parseRun(args, options, err)) return status;
+    return runHeadless(options, out, err);
+  }
+  if (cmd == "validate") {
+    std::string assets = defaultAssetsDir();
+    if (args.size() == 3 && args[1] == "--assets")
+      assets = args[2];
+    else if (args.size() != 1)
+      return bad(err, "validate takes no arguments but --assets DIR");
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assets, ec)) {
+      err << "pinfall: cannot read the assets directory '" << assets << "'\n";
+      return 2;
+    }
+    return runValidate(assets, out, err);
+  }
+  if (cmd == "bench") {
+    if (args.size() < 2) return bad(err, "bench needs physics or render");
+    std::vector<std::string> rest(args.begin() + 2, args.end());
+    const auto& entry = args[1] == "physics" ? entries.physicsBench
+                        : args[1] == "render" ? entries.renderBench
+                                              : nullptr;
+    if (args[1] != "physics" && args[1] != "render") return bad(err, "unknown benchmark '" + args[1] + "'");
+    if (!entry) {
+      err << "pinfall: bench " << args[1] << ": not built yet\n";
+      return 2;
+    }
+    return entry(rest);
+  }
+  return bad(err, "unknown command '" + cmd + "'");
+}

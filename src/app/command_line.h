@@ -1,0 +1,30 @@
+// The `pinfall` command line.
+//
+//   pinfall                       the game in a window, starting at the menu
+//   pinfall run SCENE [--actions FILE] [--seconds N] [--data-dir DIR] [--utc SECONDS]
+//                     [--ads fill|none] [--screenshot T:FILE.png]… [--trace] [--assets DIR]
+//   pinfall validate [--assets DIR]  checks every scene and template (and art and sounds)
+//   pinfall bench physics|render  the benchmarks
+//
+// Exit status: 0 on a completed run, 1 when validate finds errors, 2 on bad arguments, unreadable
+// files or a broken scene, with a one-line message on stderr first. --assets points a run or a
+// check at another assets directory (a level pack in the making, test fixtures).
+#pragma once
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+/// Entry points that live outside the app library (the benchmarks are linked into the
+/// executable only); main() fills them in. An empty one answers "not built yet".
+struct AppEntryPoints {
+  std::function<int(const std::vector<std::string>&)> physicsBench;
+  std::function<int(const std::vector<std::string>&)> renderBench;
+};
+
+/// Runs one command; `args` excludes the program name. Output goes to `out` and `err`.
+int runCommandLine(const std::vector<std::string>& args, const AppEntryPoints& entries,
+                   std::ostream& out, std::ostream& err);
+
+/// The game's assets directory: the source tree's assets/ when present, else ./assets.
+std::string defaultAssetsDir();

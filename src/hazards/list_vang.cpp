@@ -1,0 +1,30 @@
+#include "hazards/list_vang.h"
+
+#include "hazards/matter_names.h"
+#include "hazards/walk_to_marker.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/type_registry.h"
+
+// Nothing of a gold zone is set in the level: it only waits for what enters.
+REGISTER_TYPE(list_vang, t) { (void)t; }
+REGISTER_TYPE(list_vang20, t) { (void)t; }
+
+void list_vang::start() { player = engine().findWithTag("Player"); }
+
+void list_vang::onTriggerEnter(Collider& other) {
+  SceneObject& o = other.gameObject();
+  if (isTreasureParticleName(o.name)) {
+    target = &o;
+    if (player_on) walkToTarget();
+  }
+  if (o.tag == "Player") {
+    player_on = &o;
+    if (target) walkToTarget();
+  }
+}
+
+void list_vang::walkToTarget() {
+  bool leftRun = false;
+  walkPlayerToMarker(player.get(), target.get(), WalkForm::Plain, leftRun);
+}

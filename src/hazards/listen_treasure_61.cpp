@@ -1,0 +1,24 @@
+#include "hazards/listen_treasure_61.h"
+
+#include "hazards/walk_to_marker.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/type_registry.h"
+
+REGISTER_TYPE(listen_treasure_61, t) {
+  t.field("target", &listen_treasure_61::target);
+  t.field("start_move", &listen_treasure_61::start_move);
+}
+
+void listen_treasure_61::start() { player = engine().findWithTag("Player"); }
+
+void listen_treasure_61::onTriggerEnter(Collider& other) {
+  if (other.gameObject().tag != "treasure_body" || start_move) return;
+  start_move = true;
+  walkPlayerToMarker(player.get(), target.get(), WalkForm::Plain, lefRUn);
+}
+
+void listen_treasure_61::update() {
+  if (istop || !start_move) return;
+  if (stopPlayerAtMarker(player.get(), target.get(), WalkForm::Armed, lefRUn)) istop = true;
+}
