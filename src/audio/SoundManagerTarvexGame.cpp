@@ -56,6 +56,9 @@ SoundManagerTarvexGame* SoundManagerTarvexGame::getInstance() {
 void SoundManagerTarvexGame::iniit() {
   if (!Instance) {
     Instance = this;
+    // Only root objects move over on a scene load; a manager brought in by the level frame sits
+    // under the frame's root, so it steps out first.
+    if (gameObject().parent()) gameObject().setParent(nullptr);
     gameObject().dontDestroyOnLoad = true;
   } else if (Instance.get() != this) {
     engine().destroy(&gameObject());

@@ -278,7 +278,9 @@ void Engine::removeComponentNow(Component& component) {
       std::erase(all, b);
       std::erase(m_unstarted, b);
     }
+    SceneObject* owner = component.m_object;
     list.erase(it);
+    ++owner->m_componentsVersion;
   }
 }
 

@@ -1,0 +1,20 @@
+#include "screens/initSetting.h"
+
+#include "audio/SoundManagerTarvexGame.h"
+#include "platform/render_components.h"
+#include "platform/type_registry.h"
+#include "screens/screen_helpers.h"
+
+REGISTER_TYPE(initSetting, t) {
+  t.field("music_status", &initSetting::music_status);
+  t.field("sound_status", &initSetting::sound_status);
+  t.field("turn_on", &initSetting::turn_on);
+  t.field("turn_off", &initSetting::turn_off);
+  t.method("initData", &initSetting::initData);
+}
+
+void initSetting::initData() {
+  SoundManagerTarvexGame& sound = screens::sound();
+  screens::setImageSprite(sound_status.get(), sound.isPlaySoundEffect() ? turn_on : turn_off);
+  screens::setImageSprite(music_status.get(), sound.isPlayingMusicBackground() ? turn_on : turn_off);
+}

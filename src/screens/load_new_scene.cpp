@@ -1,0 +1,34 @@
+#include "screens/load_new_scene.h"
+
+#include "core/GameManagerTarvex.h"
+#include "platform/type_registry.h"
+#include "screens/screen_helpers.h"
+
+REGISTER_TYPE(load_new_scene, t) {
+  t.field("name_new_level", &load_new_scene::name_new_level);
+  t.field("loadingBg", &load_new_scene::loadingBg);
+  t.method("LoadButton", &load_new_scene::LoadButton);
+  t.method("clickStartGame", &load_new_scene::clickStartGame);
+  t.method("reLoadLevel", &load_new_scene::reLoadLevel);
+}
+
+namespace {
+/// A slow fade: one hundredth per step.
+constexpr int kFadeStep = 1;
+constexpr float kFadeWait = 0.008f;
+}  // namespace
+
+void load_new_scene::LoadButton() {
+  screens::playClick();
+  showLoadingOverlay();
+  startSequence(LoadScene());
+}
+
+void load_new_scene::clickStartGame() {
+  screens::playClick();
+  loadSceneDirect(levelSceneName(GameManagerTarvex::getCurrentLevel()));
+}
+
+void load_new_scene::reLoadLevel() { clickStartGame(); }
+
+Sequence load_new_scene::LoadScene() { return fadeAndLoad(*this, name_new_level, kFadeStep, kFadeWait); }
