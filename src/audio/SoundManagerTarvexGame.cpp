@@ -2,11 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GameManagerTarvex.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/store.h"
+#include "platform/sound_synth.h"
 #include "platform/trace.h"
 #include "platform/type_registry.h"
+#include "platform/validation.h"
 
 Ref<SoundManagerTarvexGame> SoundManagerTarvexGame::Instance;
 
@@ -16,13 +19,27 @@ const char* const SoundManagerTarvexGame::kSpiderDieClip = "Sound/spider_die";
 namespace {
 
 // The two player settings in the progress store: 1 is on, and an absent key reads as on.
-const char* const kMusicKey = "music_status";
-const char* const kSoundKey = "sound_status";
+const std::string& kMusicKey = GameManagerTarvex::MUSIC_CAN_PLAY;
+const std::string& kSoundKey = GameManagerTarvex::SOUND_CAN_PLAY;
 // The home scene; every other scene is a level and gets the level track.
 const char* const kMenuScene = "menu";
 
 Store& store() { return Engine::current().store(); }
 Trace& trace() { return Engine::current().trace(); }
+
+// The two clips the manager loads by code must ship, like those the templates name.
+const bool kClipCheckRegistered = (extraValidators().push_back([] {
+  std::vector<std::string> errors;
+  const auto& assets = Engine::current().config().assetsDir;
+  for (const char* clip : {SoundManagerTarvexGame::kSwitchClip, SoundManagerTarvexGame::kSpiderDieClip}) {
+    std::string why;
+    auto file = synth::recipeFileFor(assets, clip, why);
+    if (file.empty() || !std::filesystem::is_regular_file(file))
+      errors.push_back((assets / "sound").generic_string() + ": the sound manager's clip \"" + clip +
+                       "\" has no recipe");
+  }
+  return errors;
+}), true);
 
 /// A component of a registered type added by code, so it carries its type like loaded ones.
 template <class T>
