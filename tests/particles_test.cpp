@@ -184,4 +184,6 @@ TEST(ParticleGenerator, PoursOneParticlePerFrameUntilItsQuota) {
     EXPECT_NE(o->name, "VANG") << "emitted particles carry no material name";
   }
   EXPECT_EQ(run.findAny("pour")->getComponent<ParticleGenerator>()->count, 30);
+  EXPECT_EQ(run.cueCalls("PlaySoundCoin"), 1) << "the coin sound comes once, at the start";
+  EXPECT_EQ(run.cueCalls("PlayLava_Background"), 0);
 }
