@@ -89,6 +89,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReactionCase{"lava_on_rock.json", "DUNG_NHAM", STATES::LAVA, STATES::ROCK, 0.0f, 0.5f}),
     [](const auto& info) { return std::string(info.param.watched); });
 
+TEST(DynamicParticle, ASmallLavaParticleTurnedToRockKeepsAPositiveSize) {
+  spine::Run run("lava_on_rock.json");
+  run.findAny("DUNG_NHAM")->setLocalScale({0.4f, 0.4f, 1});
+  ASSERT_GT(stepUntilStateChanges(run, "DUNG_NHAM", STATES::LAVA, 3), 0);
+  Vec3 s = run.findAny("DUNG_NHAM")->localScale();
+  EXPECT_EQ(particle(run, "DUNG_NHAM")->currentState, STATES::ROCK);
+  EXPECT_NEAR(s.x, 0.2f, 1e-5) << "halved where taking 0.5 off would leave nothing";
+  EXPECT_NEAR(s.y, 0.2f, 1e-5);
+  EXPECT_NEAR(s.z, 0.5f, 1e-5);
+}
+
 TEST(DynamicParticle, LavaBurningTreasureFailsTheLevelOnce) {
   spine::Run run("lava_burns_gold.json");
   // The first gold to burn marks the contact.
