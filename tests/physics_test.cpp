@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/type_registry.h"
+#include "test_support.h"
 
 namespace {
 
@@ -509,6 +510,31 @@ TEST_F(PhysicsTest, AnInactiveBodyStaysWhereItIsAndWakesWhereItsObjectIs) {
   EXPECT_LT(o->position().y, 3);
 }
 
+TEST_F(PhysicsTest, AColliderMovedUnderABodyGoesWithIt) {
+  SceneObject* cart = object("cart", {0, 5});
+  body(cart);
+  box(cart, {1, 0.2f});
+  SceneObject* flag = object("flag", {10, 10});
+  BoxCollider* flagBox = box(flag, {0.2f, 0.2f});
+  EXPECT_EQ(flagBox->attachedRigidbody(), nullptr);
+  flag->setParent(cart, false);
+  flag->setLocalPosition({0, 0.5f, 0});
+  steps(30);
+  EXPECT_EQ(flagBox->attachedRigidbody(), cart->getComponent<Rigidbody>());
+  EXPECT_LT(cart->position().y, 4);
+  EXPECT_TRUE(flagBox->overlapPoint(cart->transformPoint({0, 0.5f})));
+  // And out again: it stays where it is, on its own.
+  flag->setParent(nullptr, true);
+  steps(1);
+  Vec3 at = flag->position();
+  steps(30);
+  EXPECT_EQ(flagBox->attachedRigidbody(), nullptr);
+  EXPECT_TRUE(flagBox->overlapPoint({at.x, at.y}));
+  engine->destroy(cart);
+  steps(2);  // the cart's body goes; the flag's fixtures were not on it any more
+  EXPECT_TRUE(flagBox->overlapPoint({at.x, at.y}));
+}
+
 // ---- joints --------------------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, AHingeJointHoldsABodyAndBreaksWithItsConnectedBody) {
@@ -602,6 +628,54 @@ TEST_F(PhysicsTest, TheWorldGoesBeforeItsComponentsWithoutHarm) {
   add<HingeJoint>(o);
   steps(2);
   engine.reset();  // the scene leaves first, then the world
+}
+
+// ---- scene files -----------------------------------------------------------------------------------
+
+TEST(PhysicsScene, TheFieldTablesReadScenesByTheMembersNames) {
+  GameHarness game;
+  game.loadSceneJson(R"({"name": "physics_fields", "objects": [
+    {"id": "hook", "name": "hook", "position": [0, 3], "components": [
+      {"type": "Rigidbody", "bodyType": "kinematic", "useFullKinematicContacts": true},
+      {"type": "CircleCollider", "radius": 0.1, "isTrigger": true}]},
+    {"name": "link", "position": [0, 1], "components": [
+      {"type": "Rigidbody", "mass": 2, "gravityScale": 1, "linearDamping": 0.1,
+       "angularDamping": 0.2, "fixedRotation": false, "bullet": true},
+      {"type": "BoxCollider", "size": [0.2, 1], "offset": [0, 0], "friction": 0.2,
+       "bounciness": 0.1, "edgeRadius": 0},
+      {"type": "HingeJoint", "connectedBody": {"ref": "hook"}, "anchor": [0, 0.5],
+       "autoConfigureConnectedAnchor": false, "connectedAnchor": [0, -0.5],
+       "enableCollision": false, "useLimits": true, "lowerAngle": -30, "upperAngle": 30}]},
+    {"name": "ramp", "position": [0, -3], "components": [
+      {"type": "PolygonCollider", "points": [[0, 0], [1, 0], [0, 1]]},
+      {"type": "EdgeCollider", "points": [[-3, 0], [3, 0]]}]}
+  ]})");
+  game.run(2);
+  SceneObject* link = game.find("link");
+  ASSERT_NE(link, nullptr);
+  Rigidbody* rb = link->getComponent<Rigidbody>();
+  EXPECT_NEAR(rb->body()->GetMass(), 2, 1e-4f);
+  EXPECT_TRUE(rb->body()->IsBullet());
+  EXPECT_EQ(game.find("hook")->getComponent<Rigidbody>()->body()->GetType(), b2_kinematicBody);
+  // The joint pulled the link's top to the point under the hook.
+  Vec2 top = link->transformPoint({0, 0.5f});
+  EXPECT_NEAR(top.x, 0, 0.05f);
+  EXPECT_NEAR(top.y, 2.5f, 0.05f);
+  EXPECT_EQ(game.find("ramp")->getComponent<EdgeCollider>()->fixtures().size(), 1u);
+}
+
+TEST(PhysicsScene, ABodyTypeIsANameAndAWrongOneIsRejected) {
+  GameHarness game;
+  try {
+    game.loadSceneJson(R"({"name": "bad", "objects": [
+      {"name": "crate", "components": [{"type": "Rigidbody", "bodyType": 1}]}]})");
+    FAIL() << "a body type by number loaded";
+  } catch (const std::exception& e) {
+    std::string message = e.what();
+    EXPECT_NE(message.find("crate"), std::string::npos) << message;
+    EXPECT_NE(message.find("bodyType"), std::string::npos) << message;
+    EXPECT_NE(message.find("\"dynamic\" or \"kinematic\""), std::string::npos) << message;
+  }
 }
 
 }  // namespace

@@ -86,6 +86,23 @@ TEST_F(SoundManagerTest, FirstManagerLastsAndLaterOnesSwitchItsMusicAndGo) {
   EXPECT_TRUE(lasting->turn_on_switch && lasting->spider_die);
 }
 
+TEST_F(SoundManagerTest, AManagerInsideAFrameStepsOutAndItsSiblingsStillWake) {
+  // The level frame carries the manager as a child; the lasting one must be a root to survive.
+  load("framed");
+  M* lasting = manager();
+  ASSERT_NE(lasting, nullptr);
+  EXPECT_EQ(lasting->gameObject().parent(), nullptr);
+  game.run(0.1);
+  // The sibling after it was still woken, found a lasting manager and removed itself.
+  EXPECT_EQ(liveManagers(), std::vector<M*>{lasting});
+  EXPECT_EQ(game.find("second_manager"), nullptr);
+  EXPECT_NE(game.find("last_child"), nullptr);
+  load("level");
+  game.run(0.1);
+  EXPECT_EQ(manager(), lasting);
+  EXPECT_TRUE(lasting->music_game->isPlaying());
+}
+
 TEST_F(SoundManagerTest, WithMusicOffNoTrackStartsAndTheToggleTurnsItOn) {
   store().setInt("music_status", 0);
   load("menu");

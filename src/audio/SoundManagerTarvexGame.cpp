@@ -1,5 +1,9 @@
 #include "SoundManagerTarvexGame.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
 #include "core/GameManagerTarvex.h"
@@ -27,10 +31,27 @@ const char* const kMenuScene = "menu";
 Store& store() { return Engine::current().store(); }
 Trace& trace() { return Engine::current().trace(); }
 
+/// True when a scene or template under `assets` puts a sound manager in the game.
+bool assetsUseTheManager(const std::filesystem::path& assets) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const char* sub : {"scenes", "templates"}) {
+    if (!fs::is_directory(assets / sub, ec)) continue;
+    for (auto& entry : fs::recursive_directory_iterator(assets / sub, ec)) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (text.find("\"SoundManagerTarvexGame\"") != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
 // The two clips the manager loads by code must ship, like those the templates name.
 const bool kClipCheckRegistered = (extraValidators().push_back([] {
   std::vector<std::string> errors;
   const auto& assets = Engine::current().config().assetsDir;
+  if (!assetsUseTheManager(assets)) return errors;
   for (const char* clip : {SoundManagerTarvexGame::kSwitchClip, SoundManagerTarvexGame::kSpiderDieClip}) {
     std::string why;
     auto file = synth::recipeFileFor(assets, clip, why);

@@ -443,6 +443,15 @@ void PhysicsWorld::Impl::syncCollider(Collider& c) {
       c.friction != c.m_builtFriction || c.bounciness != c.m_builtBounciness)
     applyFixtureSettings(c);
   bool rebuild = c.m_dirty || o.scaleVersion() != c.m_builtScaleVersion || c.shapeChanged();
+  if ((!c.m_rigidbody || &c.m_rigidbody->gameObject() != &o) &&
+      o.poseVersion() != c.m_builtPoseVersion) {
+    // Moved, perhaps to another parent: it may belong to another body now.
+    bool waiting = false;
+    if (owningRigidbody(c, waiting) != c.m_rigidbody || waiting) {
+      refreshCollider(c);
+      return;
+    }
+  }
   if (!c.m_rigidbody) {
     // A static collider moved by code goes straight to its new place.
     uint64_t v = o.poseVersion();
@@ -477,4 +486,15 @@ void PhysicsWorld::Impl::rehomeColliders(SceneObject& root) {
     if (auto* c = dynamic_cast<Collider*>(comp.get()))
       if (c->m_world == &self) refreshCollider(*c);
   for (SceneObject* child : root.children()) rehomeColliders(*child);
+}
+
+void PhysicsWorld::Impl::releaseColliders(SceneObject& root, Rigidbody& rb) {
+  for (auto& comp : root.components())
+    if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->m_rigidbody == &rb) {
+      removeFixtures(*c);
+      removeActive(*c);
+      c->m_rigidbody = nullptr;
+      c->m_body = nullptr;
+    }
+  for (SceneObject* child : root.children()) releaseColliders(*child, rb);
 }

@@ -142,6 +142,8 @@ struct PhysicsWorld::Impl : public b2ContactListener,
   void removeActive(Collider& c);
   /// Re-homes every collider at or below `root` (a rigidbody came or went).
   void rehomeColliders(SceneObject& root);
+  /// Takes the fixtures of the colliders at or below `root` off `rb`'s body (it is going).
+  void releaseColliders(SceneObject& root, Rigidbody& rb);
   /// The nearest live rigidbody on the object or an ancestor; `waiting` when it is not attached yet.
   static Rigidbody* owningRigidbody(const Collider& c, bool& waiting);
 

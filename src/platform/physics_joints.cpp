@@ -45,6 +45,7 @@ void PhysicsWorld::Impl::syncJoint(HingeJoint& j) {
   j.m_builtBodyA = nullptr;
   if (!bodyA || !bodyB || !j.isActiveAndEnabled()) return;  // tried again at the next step
   if (other && other->m_gone) return;
+  if (bodyA == bodyB) return;  // a body hinged to itself holds nothing
 
   // Anchors: ours in our object's space, the connected one in its object's space (or world).
   Vec2 worldA = j.gameObject().transformPoint(j.anchor);

@@ -312,16 +312,9 @@ void PhysicsWorld::rigidbodyAttached(Rigidbody& rb) {
 void PhysicsWorld::rigidbodyDetached(Rigidbody& rb) {
   Impl& m = *m_impl;
   if (rb.m_world != this) return;
-  // Fixtures on the body go with it; the colliders then find their next home.
-  for (size_t i = 0; i < m.colliders.size(); ++i) {
-    Collider& c = *m.colliders[i];
-    if (c.m_rigidbody == &rb) {
-      m.removeFixtures(c);
-      m.removeActive(c);
-      c.m_rigidbody = nullptr;
-      c.m_body = nullptr;
-    }
-  }
+  // Fixtures on the body go with it (its colliders all sit at or below its object); the
+  // colliders then find their next home.
+  m.releaseColliders(rb.gameObject(), rb);
   m.destroyBody(rb);
   Impl::swapRemove(m.bodies, rb);
   rb.m_world = nullptr;
@@ -355,6 +348,7 @@ void PhysicsWorld::activeChanged(Component& c) {
     if (rb->m_world != this || !rb->m_body) return;
     bool on = rb->isActiveAndEnabled();
     if (on == rb->m_body->IsEnabled()) return;
+    rb->m_movingToTarget = false;
     if (on) {
       // It may have been moved while it slept: it wakes up where its object is.
       Vec3 p = rb->gameObject().position();
