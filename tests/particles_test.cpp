@@ -198,3 +198,38 @@ TEST(ParticleGenerator, PoursOneParticlePerFrameUntilItsQuota) {
   EXPECT_EQ(run.cueCalls("PlaySoundCoin"), 1) << "the coin sound comes once, at the start";
   EXPECT_EQ(run.cueCalls("PlayLava_Background"), 0);
 }
+
+struct WalkHookCase {
+  const char* fixture;
+  bool walks;
+};
+
+class ParticleEventWalk : public ::testing::TestWithParam<WalkHookCase> {};
+
+TEST_P(ParticleEventWalk, OnlyTreasureLandingOnTheGroundDrawsThePlayer) {
+  const WalkHookCase& c = GetParam();
+  spine::Run run(c.fixture);
+  run.until(3);
+  auto run13 = run.animatorTime("contentPlayer", "13_ Run");
+  EXPECT_EQ(run13.has_value(), c.walks);
+  if (!c.walks) {
+    EXPECT_EQ(PlayerManager::player_move->move_index, 0);
+    return;
+  }
+  EXPECT_GT(run.findAny("Player")->localScale().x, 0) << "faces the gold on its right";
+  EXPECT_EQ(PlayerManager::player_move->move_index, 2);
+  // One command: the player keeps walking toward the gold. (Emitted gold has no material name,
+  // so the body's treasure rule does not see it; other rules decide such levels.)
+  float x0 = run.findAny("contentPlayer")->position().x;
+  run.until(4);
+  EXPECT_GT(run.findAny("contentPlayer")->position().x, x0 + 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Particles, ParticleEventWalk,
+    ::testing::Values(WalkHookCase{"walk_to_gold.json", true}, WalkHookCase{"gold_in_cup.json", false},
+                      WalkHookCase{"water_on_ground.json", false}),
+    [](const auto& info) {
+      std::string n = info.param.fixture;
+      return n.substr(0, n.find('.'));
+    });
