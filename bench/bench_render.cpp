@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -58,7 +59,8 @@ double millis(BenchClock::duration d) { return std::chrono::duration<double, std
 
 int runRenderBench(const std::vector<std::string>& args) {
   int particles = 500;
-  for (size_t i = 1; i < args.size(); ++i) {
+  size_t first = !args.empty() && args[0] == "render" ? 1 : 0;
+  for (size_t i = first; i < args.size(); ++i) {
     if (args[i] == "--particles" && i + 1 < args.size()) {
       try {
         particles = std::stoi(args[++i]);
@@ -101,16 +103,22 @@ int runRenderBench(const std::vector<std::string>& args) {
     return 2;
   }
   double frameMs = 0;
+  SceneRenderer::Stats stats;
   {
     SceneRenderer scene(renderer, config.assetsDir / "art");
     scene.draw(engine, kWidth, kHeight);  // first frame: loads and tessellates the art
+    scene.resetStats();
     const int kFrames = 60;
-    auto f0 = BenchClock::now();
+    double drawn = 0;
     for (int i = 0; i < kFrames; ++i) {
       engine.step();  // the water moves between frames, as it does in play
+      auto f0 = BenchClock::now();
       scene.draw(engine, kWidth, kHeight);
+      SDL_RenderPresent(renderer);  // the software renderer does its queued work here
+      drawn += millis(BenchClock::now() - f0);
     }
-    frameMs = millis(BenchClock::now() - f0) / kFrames - tickMs;
+    frameMs = drawn / kFrames;
+    stats = scene.stats();
   }
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
@@ -118,6 +126,10 @@ int runRenderBench(const std::vector<std::string>& args) {
   std::printf("render bench: %d liquid particles, %dx%d, software renderer\n", particles, kWidth, kHeight);
   std::printf("  tick (physics and behaviours): %.3f ms\n", tickMs);
   std::printf("  frame (drawing only):          %.3f ms\n", frameMs);
+  int n = std::max(1, stats.frames);
+  std::printf("    finding what to draw %.3f, backdrop %.3f, shapes %.3f (%ld triangles), liquid %.3f, UI %.3f\n",
+              stats.collectMs / n, stats.backdropMs / n, stats.geometryMs / n, stats.triangles / n,
+              stats.liquidMs / n, stats.uiMs / n);
   std::printf("  frame / tick:                  %.2f  (%s)\n", tickMs > 0 ? frameMs / tickMs : 0.0,
               frameMs <= tickMs ? "within the goal: drawing costs no more than the tick"
                                 : "over the goal: drawing costs more than the tick");

@@ -157,12 +157,7 @@ int runWindowed(const WindowOptions& options) {
     WindowRenderBackend* backend = backendOwned.get();
     engine.setRenderBackend(std::move(backendOwned));
     Camera::setScreenSize(surface.pixels());
-    engine.input().uiHitTest = [&engine](Vec2 p) {
-      return hitTestUI(engine, p, Camera::screenSize()).button;
-    };
-    engine.input().uiBlocks = [&engine](Vec2 p) {
-      return hitTestUI(engine, p, Camera::screenSize()).covered;
-    };
+    installUiHitTest(engine);
 
     try {
       engine.scenes().loadSceneNow(options.firstScene);

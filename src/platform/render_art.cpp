@@ -231,9 +231,7 @@ std::vector<std::vector<Vec2>> contoursOf(const Shape& s, float grow) {
   return {grow > 0 ? art::inflate(pts, grow) : pts};
 }
 
-bool convexShape(const std::string& type) { return type != "polygon"; }
-
-void appendFan(ArtMesh& mesh, const std::vector<Vec2>& contour, const Paint& p, bool convex) {
+void appendFill(ArtMesh& mesh, const std::vector<Vec2>& contour, const Paint& p) {
   Vec2 from = p.from, to = p.to;
   if (p.gradient && !p.explicitEnds) {  // top to bottom of the shape
     float top = -1e9f, bottom = 1e9f, cx = 0;
@@ -242,7 +240,6 @@ void appendFan(ArtMesh& mesh, const std::vector<Vec2>& contour, const Paint& p, 
     from = {cx, top};
     to = {cx, bottom};
   }
-  (void)convex;
   art::appendContour(mesh, contour, p.a, p.b, from, to, p.gradient);
 }
 
@@ -333,9 +330,9 @@ bool readShape(Reader& r, const json& o, const std::string& path, float defaultO
   if (hasOutline && outlineWidth > 0) {
     Paint ring;
     ring.a = ring.b = withAlpha(outline, alpha);
-    for (auto& c : contoursOf(s, outlineWidth)) appendFan(mesh, c, ring, convexShape(s.type));
+    for (auto& c : contoursOf(s, outlineWidth)) appendFill(mesh, c, ring);
   }
-  for (auto& c : contoursOf(s, 0)) appendFan(mesh, c, fill, convexShape(s.type));
+  for (auto& c : contoursOf(s, 0)) appendFill(mesh, c, fill);
   return true;
 }
 
@@ -434,6 +431,37 @@ float signedArea(const std::vector<Vec2>& pts) {
   return a / 2;
 }
 
+bool isConvex(const std::vector<Vec2>& pts) {
+  size_t n = pts.size();
+  bool pos = false, neg = false;
+  for (size_t i = 0; i < n; ++i) {
+    float c = cross(pts[(i + 1) % n] - pts[i], pts[(i + 2) % n] - pts[(i + 1) % n]);
+    if (c > 1e-9f) pos = true;
+    if (c < -1e-9f) neg = true;
+  }
+  return !(pos && neg);
+}
+
+std::vector<int> stripTriangulate(size_t n) {
+  // Zig-zag between the two ends of the contour: every triangle is a thin band across the shape,
+  // which keeps the area a software rasteriser touches close to the shape's own.
+  std::vector<int> out;
+  if (n < 3) return out;
+  int i = 0, j = static_cast<int>(n) - 1;
+  bool front = true;
+  while (j - i >= 2) {
+    if (front) {
+      out.insert(out.end(), {i, i + 1, j});
+      ++i;
+    } else {
+      out.insert(out.end(), {i, j - 1, j});
+      --j;
+    }
+    front = !front;
+  }
+  return out;
+}
+
 std::vector<int> triangulate(const std::vector<Vec2>& points) {
   std::vector<int> out;
   size_t n = points.size();
@@ -518,7 +546,8 @@ void appendContour(ArtMesh& mesh, const std::vector<Vec2>& contourIn, const Colo
     c.a = 0;
     mesh.vertices.push_back({contour[i], miters[i] * kFringeHalf, c});
   }
-  for (int t : triangulate(contour)) mesh.indices.push_back(base + t);
+  for (int t : isConvex(contour) ? stripTriangulate(contour.size()) : triangulate(contour))
+    mesh.indices.push_back(base + t);
   for (int i = 0; i < n; ++i) {
     int j = (i + 1) % n;
     int in0 = base + i, in1 = base + j, out0 = base + n + i, out1 = base + n + j;
@@ -565,6 +594,8 @@ std::unique_ptr<VectorSprite> parseSprite(const json& j, const Palette& palette,
   }
   if (errors.size() != before) return nullptr;
   sprite->slice = slice;
+  for (auto& v : sprite->mesh.vertices)
+    if (v.color.a > 0 && v.color.a < 1) sprite->opaque = false;  // the outer fringe is always 0
   art::computeBounds(sprite->mesh);
   return sprite;
 }

@@ -80,6 +80,8 @@ struct LiquidStyle {
 struct VectorSprite {
   std::string name;
   ArtMesh mesh;
+  /// True when everything inside its edges is opaque (see-through shapes make it false).
+  bool opaque = true;
   /// Stretched UI images keep this margin (sprite units) at each edge unstretched, so rounded
   /// corners and outlines keep their shape (0: the whole picture stretches).
   float slice = 0;
@@ -95,6 +97,10 @@ std::unique_ptr<VectorSprite> parseSprite(const nlohmann::json& j, const Palette
 namespace art {
 /// Triangulates a simple polygon (either winding) by ear clipping; indices into `points`.
 std::vector<int> triangulate(const std::vector<Vec2>& points);
+/// True for a convex contour (either winding).
+bool isConvex(const std::vector<Vec2>& points);
+/// Triangles of a convex contour of n points as a zig-zag strip.
+std::vector<int> stripTriangulate(size_t n);
 /// Signed area (positive for counter-clockwise).
 float signedArea(const std::vector<Vec2>& points);
 /// Appends a filled contour with a soft fringe. `colorAt` gives the colour of a point.

@@ -6,7 +6,7 @@
 namespace {
 
 /// Width of the soft edge, as a fraction of the threshold (field units).
-constexpr float kEdgeSoftness = 0.18f;
+constexpr float kEdgeSoftness = 0.3f;
 /// How far down the body the deep colour reaches (it fades in from the top of the body).
 constexpr float kDeepMix = 0.85f;
 /// Where the glow starts, as a fraction of the threshold.
@@ -72,15 +72,23 @@ void LiquidRasterizer::rasterize(const std::vector<LiquidDrop>& drops, const Liq
     }
   }
 
-  out.width = gw;
-  out.height = gh;
-  out.destPx = {x0, y0, gw * m_cell, gh * m_cell};
-  out.pixels.resize(static_cast<size_t>(gw) * gh * 4);
+  // The picture is made at full resolution: the coarse field is sampled bilinearly at every
+  // pixel, so the edge is a smooth curve, and the picture is then copied without any scaling.
+  const int width = std::max(0, static_cast<int>((gw - 1) * m_cell));
+  const int height = std::max(0, static_cast<int>((gh - 1) * m_cell));
+  out.width = width;
+  out.height = height;
+  out.destPx = {x0, y0, static_cast<float>(width), static_cast<float>(height)};
+  out.pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+  if (width == 0 || height == 0) return;
   const float t = style.threshold;
   const float e = kEdgeSoftness * t;
+  const float lowest = glow ? t * kGlowStart : t - e;
+  const float solidFrom = t + std::max(e, std::max(1e-4f, style.rimWidth));
   const Color clear = glow ? style.glow : style.rim;
+  const uint8_t clearRgb[3] = {byte(clear.r), byte(clear.g), byte(clear.b)};
   // Rows of the body blend from the surface colour to the deep one, so a pool reads as deep.
-  float rowTop = gh, rowBottom = 0;
+  float rowTop = static_cast<float>(gh), rowBottom = 0;
   for (int iy = 0; iy < gh; ++iy)
     for (int ix = 0; ix < gw; ++ix)
       if (m_field[static_cast<size_t>(iy) * gw + ix] > t) {
@@ -88,30 +96,62 @@ void LiquidRasterizer::rasterize(const std::vector<LiquidDrop>& drops, const Liq
         rowBottom = std::max(rowBottom, static_cast<float>(iy));
         break;
       }
-  float rowSpan = std::max(1.0f, rowBottom - rowTop);
-  for (size_t i = 0, n = m_field.size(); i < n; ++i) {
-    float v = m_field[i];
-    float rowDepth = std::clamp((static_cast<float>(i / gw) - rowTop) / rowSpan, 0.0f, 1.0f);
-    uint8_t* px = &out.pixels[i * 4];
-    Color c = clear;
-    float a = 0;
-    if (v > t - e) {
-      float edge = smoothstep(t - e, t + e, v);
-      float inner = smoothstep(0, 1, (v - t) / std::max(1e-4f, style.rimWidth));
-      c = mix(style.rim, mix(style.body, style.deep, rowDepth * kDeepMix), inner);
-      a = edge * c.a;
-      if (glow) {
-        float g = style.glow.a * (1 - edge);
-        c = mix(style.glow, c, edge);
-        a = a + g;
+  rowTop *= m_cell;
+  float rowSpan = std::max(1.0f, (rowBottom - rowTop / m_cell) * m_cell);
+  // Where each pixel column falls between two grid columns.
+  m_col.resize(static_cast<size_t>(width));
+  m_colFrac.resize(static_cast<size_t>(width));
+  for (int x = 0; x < width; ++x) {
+    float g = (x + 0.5f) / m_cell - 0.5f;
+    int i = std::clamp(static_cast<int>(std::floor(g)), 0, gw - 2);
+    m_col[x] = i;
+    m_colFrac[x] = std::clamp(g - i, 0.0f, 1.0f);
+  }
+  for (int y = 0; y < height; ++y) {
+    float g = (y + 0.5f) / m_cell - 0.5f;
+    int j = std::clamp(static_cast<int>(std::floor(g)), 0, gh - 2);
+    float fy = std::clamp(g - j, 0.0f, 1.0f);
+    const float* r0 = &m_field[static_cast<size_t>(j) * gw];
+    const float* r1 = r0 + gw;
+    float rowDepth = std::clamp((y - rowTop) / rowSpan, 0.0f, 1.0f);
+    Color inside = mix(style.body, style.deep, rowDepth * kDeepMix);
+    const uint8_t solid[4] = {byte(inside.r), byte(inside.g), byte(inside.b),
+                              byte(inside.a * style.opacity)};
+    uint8_t* px = &out.pixels[static_cast<size_t>(y) * width * 4];
+    for (int x = 0; x < width; ++x, px += 4) {
+      int i = m_col[x];
+      float fx = m_colFrac[x];
+      float top = r0[i] + (r0[i + 1] - r0[i]) * fx;
+      float bottom = r1[i] + (r1[i + 1] - r1[i]) * fx;
+      float v = top + (bottom - top) * fy;
+      if (v <= lowest) {
+        px[0] = clearRgb[0], px[1] = clearRgb[1], px[2] = clearRgb[2];
+        continue;
       }
-    } else if (glow && v > t * kGlowStart) {
-      a = style.glow.a * smoothstep(t * kGlowStart, t - e, v);
+      if (v >= solidFrom) {  // well inside: past the soft edge and the rim
+        px[0] = solid[0], px[1] = solid[1], px[2] = solid[2], px[3] = solid[3];
+        continue;
+      }
+      Color c = clear;
+      float a = 0;
+      if (v > t - e) {
+        float edge = smoothstep(t - e, t + e, v);
+        float inner = smoothstep(0, 1, (v - t) / std::max(1e-4f, style.rimWidth));
+        c = mix(style.rim, inside, inner);
+        a = edge * c.a;
+        if (glow) {
+          float gl = style.glow.a * (1 - edge);
+          c = mix(style.glow, c, edge);
+          a = a + gl;
+        }
+      } else {
+        a = style.glow.a * smoothstep(t * kGlowStart, t - e, v);
+      }
+      a *= style.opacity;
+      px[0] = byte(c.r);
+      px[1] = byte(c.g);
+      px[2] = byte(c.b);
+      px[3] = byte(a);
     }
-    a *= style.opacity;
-    px[0] = byte(c.r);
-    px[1] = byte(c.g);
-    px[2] = byte(c.b);
-    px[3] = byte(a);
   }
 }

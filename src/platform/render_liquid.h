@@ -2,9 +2,9 @@
 //
 // Each particle adds a smooth bump (1 − d²/R²)² to a density field sampled on a coarse grid (a
 // few pixels per cell); the body is where the field passes the material's threshold. The field is
-// coloured into a small image — a rim band just inside the edge, a deeper colour where particles
-// crowd, an optional glow outside — and that image is stretched over the screen with linear
-// filtering, which smooths the edge. Only the rectangle around the particles is computed.
+// sampled bilinearly at every pixel and coloured — a rim band just inside the edge, the body
+// deepening from its top to its bottom, an optional glow outside — into a picture that is copied
+// onto the screen unscaled. Only the rectangle around the particles is computed.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -18,7 +18,7 @@ struct LiquidDrop {
   float weight = 1;
 };
 
-/// The coloured field of one material, ready to be stretched over `destPx`.
+/// The coloured body of one material, one texel per pixel of `destPx`.
 struct LiquidImage {
   int width = 0, height = 0;
   /// RGBA, 8 bits each, row by row (straight alpha).
@@ -40,4 +40,6 @@ class LiquidRasterizer {
  private:
   float m_cell;
   std::vector<float> m_field;
+  std::vector<int> m_col;
+  std::vector<float> m_colFrac;
 };

@@ -1,6 +1,7 @@
 #include "render_scene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <sstream>
 
@@ -11,32 +12,12 @@
 #include "scene_object.h"
 #include "trace.h"
 
-/// Maps a sprite's bounds onto a rectangle, keeping `margin` (sprite units) at each edge at the
-/// scale `k` and stretching the middle: rounded corners and outlines keep their shape.
-struct SliceMap {
-  Rect from, to;
-  float margin = 0, k = 1;
-  float axis(float v, float lo, float size, float dlo, float dsize) const {
-    float m = std::min({margin, size / 2});
-    float kk = m > 0 ? std::min(k, dsize / (2 * m)) : k;
-    if (m <= 0) return dlo + (v - lo) / size * dsize;
-    float hi = lo + size, dhi = dlo + dsize;
-    if (v <= lo + m) return dlo + (v - lo) * kk;
-    if (v >= hi - m) return dhi - (hi - v) * kk;
-    float a = dlo + m * kk, z = dhi - m * kk;
-    return a + (v - lo - m) / std::max(1e-6f, size - 2 * m) * (z - a);
-  }
-  Vec2 apply(Vec2 p) const {
-    return {axis(p.x, from.x, from.w, to.x, to.w), axis(p.y, from.y, from.h, to.y, to.h)};
-  }
-};
-
 namespace {
 
 /// Corner radius of plain rounded UI rectangles, as a fraction of the shorter side.
 constexpr float kUiCornerFraction = 0.18f;
 /// Pixels per grid cell of the liquid field.
-constexpr float kLiquidCellPx = 3;
+constexpr float kLiquidCellPx = 2;
 
 uint8_t byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -101,6 +82,9 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path artDi
 SceneRenderer::~SceneRenderer() {
   for (auto& [k, t] : m_liquidTextures)
     if (t) SDL_DestroyTexture(t);
+  if (m_backdrop) SDL_DestroyTexture(m_backdrop);
+  for (auto& [k, c] : m_spriteCache)
+    if (c.texture) SDL_DestroyTexture(c.texture);
 }
 
 bool SceneRenderer::isLiquidSprite(const std::string& s) {
@@ -117,8 +101,10 @@ void SceneRenderer::collect(Engine& engine) {
   for (SceneObject* o : engine.scene().allObjects()) {
     if (!o->activeInHierarchy()) continue;
     Vec3 pos = o->position();
+    int componentIndex = -1;
     for (auto& comp : o->components()) {
       Component* c = comp.get();
+      ++componentIndex;
       if (!c->enabled() || !c->alive()) continue;
       if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
         if (sr->sprite.empty()) continue;
@@ -150,6 +136,7 @@ void SceneRenderer::collect(Engine& engine) {
         if (!vs) continue;
         Item it;
         it.kind = Item::Sprite;
+        it.sub = componentIndex;
         it.order = sr->sortingOrder;
         it.z = pos.z;
         it.serial = o->serial();
@@ -224,49 +211,136 @@ void SceneRenderer::collect(Engine& engine) {
   });
 }
 
+namespace {
+double msSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+bool sameAffine(const Affine2& a, const Affine2& b) {
+  return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+bool sameRect(const Rect& a, const Rect& b) { return a == b; }
+}  // namespace
+
+bool SceneRenderer::sameBackdropItem(const Item& a, const Item& b) {
+  return a.kind == b.kind && a.sprite == b.sprite && sameAffine(a.transform, b.transform) &&
+         a.tint == b.tint && a.sliced == b.sliced &&
+         (!a.sliced || (sameRect(a.slice.from, b.slice.from) && sameRect(a.slice.to, b.slice.to) &&
+                        a.slice.margin == b.slice.margin && a.slice.k == b.slice.k));
+}
+
+void SceneRenderer::clearToBackground() {
+  SDL_RenderSetClipRect(m_renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+  SDL_RenderClear(m_renderer);
+  SDL_SetRenderDrawColor(m_renderer, byte(m_background.r), byte(m_background.g),
+                         byte(m_background.b), 255);
+  SDL_RenderFillRect(m_renderer, &m_clip);
+  SDL_RenderSetClipRect(m_renderer, &m_clip);
+}
+
 void SceneRenderer::draw(Engine& engine, int width, int height) {
   m_engine = &engine;
   Camera* cam = Camera::main();
   m_view = CameraView::of(cam, {static_cast<float>(width), static_cast<float>(height)});
   m_worldToScreen = m_view.worldToScreenTransform();
-
-  SDL_RenderSetClipRect(m_renderer, nullptr);
-  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-  SDL_RenderClear(m_renderer);
-  SDL_Rect clip{static_cast<int>(std::lround(m_view.viewportPx.x)),
-                static_cast<int>(std::lround(m_view.viewportPx.y)),
-                static_cast<int>(std::lround(m_view.viewportPx.w)),
-                static_cast<int>(std::lround(m_view.viewportPx.h))};
-  Color bg = cam ? cam->backgroundColor : Color{0.1f, 0.09f, 0.08f, 1};
-  SDL_SetRenderDrawColor(m_renderer, byte(bg.r), byte(bg.g), byte(bg.b), 255);
-  SDL_RenderFillRect(m_renderer, &clip);
-  SDL_RenderSetClipRect(m_renderer, &clip);
-  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-
+  m_clip = {static_cast<int>(std::lround(m_view.viewportPx.x)),
+            static_cast<int>(std::lround(m_view.viewportPx.y)),
+            static_cast<int>(std::lround(m_view.viewportPx.w)),
+            static_cast<int>(std::lround(m_view.viewportPx.h))};
+  m_background = cam ? cam->backgroundColor : Color{0.1f, 0.09f, 0.08f, 1};
+  auto t0 = std::chrono::steady_clock::now();
   collect(engine);
-  for (const Item& it : m_items) drawItem(it);
+  m_stats.collectMs += msSince(t0);
+  t0 = std::chrono::steady_clock::now();
+
+  // The backdrop: the sprites at the bottom of the order that have not changed since the last
+  // frame (the cave, the walls under everything) are kept in a picture and copied, not redrawn.
+  size_t lead = 0;
+  while (lead < m_items.size() && m_items[lead].kind == Item::Sprite) ++lead;
+  size_t common = 0;
+  bool sameView = m_backdrop && width == m_backdropW && height == m_backdropH &&
+                  sameAffine(m_worldToScreen, m_backdropView) && m_background == m_backdropBg;
+  while (common < lead && common < m_lastLead.size() && sameBackdropItem(m_items[common], m_lastLead[common]))
+    ++common;
+  if (!sameView) m_backdropCount = 0;
+  size_t start = 0;
+  if (common > 0 && common == m_backdropCount && m_backdrop) {
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_RenderCopy(m_renderer, m_backdrop, nullptr, nullptr);
+    SDL_RenderSetClipRect(m_renderer, &m_clip);
+    start = common;
+  } else if (common > 0 && SDL_RenderTargetSupported(m_renderer)) {
+    if (m_backdrop && (m_backdropW != width || m_backdropH != height)) {
+      SDL_DestroyTexture(m_backdrop);
+      m_backdrop = nullptr;
+    }
+    if (!m_backdrop) {
+      m_backdrop = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     width, height);
+      if (m_backdrop) SDL_SetTextureBlendMode(m_backdrop, SDL_BLENDMODE_NONE);
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
+    if (m_backdrop && SDL_SetRenderTarget(m_renderer, m_backdrop) == 0) {
+      clearToBackground();
+      for (size_t i = 0; i < common; ++i) drawItem(m_items[i]);
+      flush();
+      SDL_SetRenderTarget(m_renderer, previous);
+      m_backdropCount = common;
+      m_backdropW = width;
+      m_backdropH = height;
+      m_backdropView = m_worldToScreen;
+      m_backdropBg = m_background;
+      SDL_RenderSetClipRect(m_renderer, nullptr);
+      SDL_RenderCopy(m_renderer, m_backdrop, nullptr, nullptr);
+      SDL_RenderSetClipRect(m_renderer, &m_clip);
+      start = common;
+    } else {
+      m_backdropCount = 0;
+      clearToBackground();
+    }
+  } else {
+    m_backdropCount = 0;
+    clearToBackground();
+  }
+  m_lastLead.assign(m_items.begin(), m_items.begin() + static_cast<long>(lead));
+  m_stats.backdropMs += msSince(t0);
+  ++m_stats.frames;
+
+  for (size_t i = start; i < m_items.size(); ++i) drawItem(m_items[i]);
   flush();
   SDL_RenderSetClipRect(m_renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
   m_text.endFrame();
+  dropUnusedCache();
+  ++m_frame;
 }
 
 void SceneRenderer::drawItem(const Item& it) {
   switch (it.kind) {
     case Item::Sprite:
+      if (!drawCachedSprite(it))
+        drawMesh(it.sprite->mesh, m_worldToScreen * it.transform, it.tint, it.sliced ? &it.slice : nullptr);
+      break;
     case Item::RigPart:
       drawMesh(it.sprite->mesh, m_worldToScreen * it.transform, it.tint, it.sliced ? &it.slice : nullptr);
       break;
     case Item::Effect:
       drawEffect(it);
       break;
-    case Item::Liquid:
+    case Item::Liquid: {
       flush();
+      auto t0 = std::chrono::steady_clock::now();
       drawLiquid(*it.body);
+      m_stats.liquidMs += msSince(t0);
       break;
-    case Item::CanvasUI:
+    }
+    case Item::CanvasUI: {
+      auto t0 = std::chrono::steady_clock::now();
       drawCanvas(*it.canvas);
+      m_stats.uiMs += msSince(t0);
       break;
+    }
   }
 }
 
@@ -284,6 +358,7 @@ void SceneRenderer::drawMesh(const ArtMesh& mesh, const Affine2& t, Color tint,
   const Rect& vp = m_view.viewportPx;
   if (x1 < vp.x - 2 || y1 < vp.y - 2 || x0 > vp.x + vp.w + 2 || y0 > vp.y + vp.h + 2) return;
 
+  if (m_vertices.size() > 60000) flush();
   int base = static_cast<int>(m_vertices.size());
   for (const ArtVertex& v : mesh.vertices) {
     Vec2 p = t.apply(slice ? slice->apply(v.pos) : v.pos);
@@ -299,16 +374,109 @@ void SceneRenderer::drawMesh(const ArtMesh& mesh, const Affine2& t, Color tint,
     sv.tex_coord = {0, 0};
     m_vertices.push_back(sv);
   }
-  for (int i : mesh.indices) m_indices.push_back(base + i);
-  if (m_vertices.size() > 60000) flush();
+  // Opaque triangles are written without blending: the software renderer blends each triangle
+  // through a temporary picture of its bounding box, which is the dearest part of a frame.
+  const auto& idx = mesh.indices;
+  for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+    int a = base + idx[i], b = base + idx[i + 1], c = base + idx[i + 2];
+    bool opaque = m_vertices[a].color.a == 255 && m_vertices[b].color.a == 255 &&
+                  m_vertices[c].color.a == 255;
+    SDL_BlendMode mode = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (mode != m_batchMode && !m_indices.empty()) submit();
+    m_batchMode = mode;
+    m_indices.insert(m_indices.end(), {a, b, c});
+  }
+}
+
+void SceneRenderer::submit() {
+  if (!m_indices.empty()) {
+    auto t0 = std::chrono::steady_clock::now();
+    m_stats.triangles += static_cast<long>(m_indices.size() / 3);
+    SDL_SetRenderDrawBlendMode(m_renderer, m_batchMode);
+    SDL_RenderGeometry(m_renderer, nullptr, m_vertices.data(), static_cast<int>(m_vertices.size()),
+                       m_indices.data(), static_cast<int>(m_indices.size()));
+    m_stats.geometryMs += msSince(t0);
+  }
+  m_indices.clear();
 }
 
 void SceneRenderer::flush() {
-  if (!m_indices.empty())
-    SDL_RenderGeometry(m_renderer, nullptr, m_vertices.data(), static_cast<int>(m_vertices.size()),
-                       m_indices.data(), static_cast<int>(m_indices.size()));
+  submit();
   m_vertices.clear();
-  m_indices.clear();
+}
+
+bool SceneRenderer::drawCachedSprite(const Item& it) {
+  // A sprite that stays put is drawn once into a small picture of its own and then copied: the
+  // software renderer pays per triangle, a copy costs only its pixels. Only sprites whose inside is
+  // opaque are kept this way (a picture with see-through parts would not blend back the same).
+  if (!it.sprite->opaque || it.tint.a < 1 || !SDL_RenderTargetSupported(m_renderer)) return false;
+  Affine2 toScreen = m_worldToScreen * it.transform;
+  CachedSprite& c = m_spriteCache[{it.serial, it.sub}];
+  c.usedFrame = m_frame;
+  bool same = c.sprite == it.sprite && sameAffine(c.toScreen, toScreen) && c.tint == it.tint &&
+              c.sliced == it.sliced &&
+              (!it.sliced || (c.slice.to == it.slice.to && c.slice.from == it.slice.from));
+  if (!same) {
+    if (c.texture) SDL_DestroyTexture(c.texture);
+    c.texture = nullptr;
+    c.sprite = it.sprite;
+    c.toScreen = toScreen;
+    c.tint = it.tint;
+    c.sliced = it.sliced;
+    c.slice = it.slice;
+    c.stillFrames = 0;
+    return false;
+  }
+  if (!c.texture) {
+    if (++c.stillFrames < 2) return false;
+    // The sprite's box on the screen, with room for the soft edge.
+    const Rect& b = it.sliced ? it.slice.to : it.sprite->mesh.bounds;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (Vec2 q : {Vec2{b.x, b.y}, Vec2{b.x + b.w, b.y}, Vec2{b.x, b.y + b.h}, Vec2{b.x + b.w, b.y + b.h}}) {
+      Vec2 p = toScreen.apply(q);
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    int ix = static_cast<int>(std::floor(x0)) - 3, iy = static_cast<int>(std::floor(y0)) - 3;
+    int w = static_cast<int>(std::ceil(x1)) + 3 - ix, h = static_cast<int>(std::ceil(y1)) + 3 - iy;
+    const Rect& vp = m_view.viewportPx;
+    if (w <= 0 || h <= 0 || w * h > vp.w * vp.h / 4) return false;  // big ones: draw as usual
+    flush();
+    SDL_Texture* tex = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!tex) return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
+    if (SDL_SetRenderTarget(m_renderer, tex) != 0) {
+      SDL_DestroyTexture(tex);
+      return false;
+    }
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(m_renderer);
+    Rect savedView = m_view.viewportPx;
+    m_view.viewportPx = {0, 0, static_cast<float>(w), static_cast<float>(h)};  // no culling inside
+    drawMesh(it.sprite->mesh, Affine2::translate({static_cast<float>(-ix), static_cast<float>(-iy)}) * toScreen,
+             it.tint, it.sliced ? &it.slice : nullptr);
+    flush();
+    m_view.viewportPx = savedView;
+    SDL_SetRenderTarget(m_renderer, previous);
+    SDL_RenderSetClipRect(m_renderer, &m_clip);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    c.texture = tex;
+    c.dest = {ix, iy, w, h};
+  }
+  flush();
+  SDL_RenderCopy(m_renderer, c.texture, nullptr, &c.dest);
+  return true;
+}
+
+void SceneRenderer::dropUnusedCache() {
+  for (auto it = m_spriteCache.begin(); it != m_spriteCache.end();) {
+    if (it->second.usedFrame != m_frame) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = m_spriteCache.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void SceneRenderer::drawEffect(const Item& it) {
@@ -331,7 +499,7 @@ void SceneRenderer::drawEffect(const Item& it) {
 void SceneRenderer::drawLiquid(LiquidBody& body) {
   m_liquid.rasterize(body.drops, body.style, m_view.viewportPx, body.image);
   LiquidImage& img = body.image;
-  if (img.width < 2 || img.height < 2) return;
+  if (img.empty()) return;
   SDL_Texture*& tex = m_liquidTextures[body.sprite];
   int tw = 0, th = 0;
   if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
@@ -345,16 +513,11 @@ void SceneRenderer::drawLiquid(LiquidBody& body) {
       return;
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   }
   SDL_Rect up{0, 0, img.width, img.height};
   SDL_UpdateTexture(tex, &up, img.pixels.data(), img.width * 4);
-  // The last row and column are empty by construction; leaving them out of the source keeps
-  // the linear filter from reaching texels of an earlier frame.
-  SDL_Rect src{0, 0, img.width - 1, img.height - 1};
-  float cell = img.destPx.w / img.width;
-  SDL_FRect dst{img.destPx.x, img.destPx.y, cell * (img.width - 1), cell * (img.height - 1)};
-  SDL_RenderCopyF(m_renderer, tex, &src, &dst);
+  SDL_Rect dst{static_cast<int>(img.destPx.x), static_cast<int>(img.destPx.y), img.width, img.height};
+  SDL_RenderCopy(m_renderer, tex, &up, &dst);
 }
 
 void SceneRenderer::drawMeshInRect(const VectorSprite& sprite, Rect px, Color tint) {

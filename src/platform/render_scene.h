@@ -14,10 +14,10 @@
 #include "render_liquid.h"
 #include "render_text.h"
 #include "render_view.h"
+#include "render_slice.h"
 
 class Engine;
 class Canvas;
-struct SliceMap;
 
 /// Draw order: sorting order (low first), then depth z (far first: larger z), then scene order.
 /// A rigged character's parts sort at its order plus each part's offset; the particles of one
@@ -34,6 +34,15 @@ class SceneRenderer {
   void draw(Engine& engine, int width, int height);
 
   ArtLibrary& art() { return m_art; }
+
+  /// Where the time of the last frames went (milliseconds, summed until reset), for the bench.
+  struct Stats {
+    double collectMs = 0, backdropMs = 0, geometryMs = 0, liquidMs = 0, uiMs = 0;
+    long triangles = 0;
+    int frames = 0;
+  };
+  const Stats& stats() const { return m_stats; }
+  void resetStats() { m_stats = {}; }
 
   /// Sprite names that go to the liquid pass.
   static bool isLiquidSprite(const std::string& sprite);
@@ -53,6 +62,11 @@ class SceneRenderer {
   void drawEffect(const Item& item);
   void drawCanvas(const Canvas& canvas);
   void drawRoundRect(Rect px, float radiusPx, Color fill, Color outline, float outlinePx);
+  void submit();
+  void clearToBackground();
+  static bool sameBackdropItem(const Item& a, const Item& b);
+  bool drawCachedSprite(const Item& item);
+  void dropUnusedCache();
   void flush();
 
   SDL_Renderer* m_renderer;
@@ -68,4 +82,31 @@ class SceneRenderer {
   std::map<std::string, SDL_Texture*> m_liquidTextures;
   std::vector<SDL_Vertex> m_vertices;
   std::vector<int> m_indices;
+  SDL_BlendMode m_batchMode = SDL_BLENDMODE_BLEND;
+  Stats m_stats;
+  SDL_Rect m_clip{0, 0, 0, 0};
+  Color m_background{0, 0, 0, 1};
+
+  // The backdrop picture (see draw()).
+  SDL_Texture* m_backdrop = nullptr;
+  size_t m_backdropCount = 0;
+  int m_backdropW = 0, m_backdropH = 0;
+  Affine2 m_backdropView;
+  Color m_backdropBg{0, 0, 0, 0};
+  std::vector<Item> m_lastLead;
+
+  // Pictures of sprites that stay put (see drawCachedSprite()), by object and component.
+  struct CachedSprite {
+    SDL_Texture* texture = nullptr;
+    SDL_Rect dest{0, 0, 0, 0};
+    const VectorSprite* sprite = nullptr;
+    Affine2 toScreen;
+    Color tint{1, 1, 1, 1};
+    bool sliced = false;
+    SliceMap slice;
+    int stillFrames = 0;
+    uint64_t usedFrame = 0;
+  };
+  std::map<std::pair<uint64_t, int>, CachedSprite> m_spriteCache;
+  uint64_t m_frame = 0;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine.h"
+#include "input.h"
 #include "render_components.h"
 #include "scene.h"
 #include "scene_object.h"
@@ -99,4 +100,10 @@ UIHit hitTestUI(Engine& engine, Vec2 screenPos, Vec2 screenSize) {
     }
   }
   return hit;
+}
+
+void installUiHitTest(Engine& engine) {
+  Engine* e = &engine;
+  engine.input().uiHitTest = [e](Vec2 p) { return hitTestUI(*e, p, Camera::screenSize()).button; };
+  engine.input().uiBlocks = [e](Vec2 p) { return hitTestUI(*e, p, Camera::screenSize()).covered; };
 }

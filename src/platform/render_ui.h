@@ -37,3 +37,7 @@ struct UIHit {
 
 /// Tests the topmost canvas first, and in each canvas the last drawn element first.
 UIHit hitTestUI(Engine& engine, Vec2 screenPos, Vec2 screenSize);
+
+/// Lets the engine's input resolve presses to UI buttons (and stop presses on UI panels) through
+/// hitTestUI, at the current Camera::screenSize(). The window does this; tests may too.
+void installUiHitTest(Engine& engine);

@@ -81,8 +81,11 @@ struct Checker {
 std::vector<std::string> validateArt() {
   fs::path assets = Engine::hasCurrent() ? Engine::current().config().assetsDir : fs::path("assets");
   ArtLibrary art(assets / "art");
-  std::vector<std::string> errors = art.checkAll();
   std::error_code ec;
+  // A folder of assets without art (a test's fixture) has no art files to check, but whatever
+  // its templates name is still reported missing below.
+  std::vector<std::string> errors;
+  if (fs::is_directory(assets / "art", ec)) errors = art.checkAll();
   std::vector<fs::path> files;
   for (const char* dir : {"templates", "scenes"}) {
     if (!fs::is_directory(assets / dir, ec)) continue;

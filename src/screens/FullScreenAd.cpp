@@ -1,15 +1,18 @@
 #include "screens/FullScreenAd.h"
 
+#include "ads/loadFullWin.h"
+
 namespace full_screen_ad {
 
-// Until the ads layer lands its interstitial, no advertisement is ever ready and every button
-// acts at once.
 bool show(const Trackable& owner, std::function<void()> onClosed) {
-  (void)owner;
-  (void)onClosed;
-  return false;
+  if (!loadFullWin::showFullAds1()) return false;
+  // Registered on the advertisement just shown; skipped once the button's behaviour is gone.
+  loadFullWin::interstitial->onAdClosed.add(owner, [onClosed = std::move(onClosed)] {
+    if (onClosed) onClosed();
+  });
+  return true;
 }
 
-void resetAndLoadAgain() {}
+void resetAndLoadAgain() { loadFullWin::resetAndLoadAgain(); }
 
 }  // namespace full_screen_ad
