@@ -390,6 +390,25 @@ TEST_F(PhysicsTest, AKinematicBodyMovedByCodePushesWhatItMeets) {
   EXPECT_EQ(pusher->position().x, x);
 }
 
+TEST_F(PhysicsTest, WhatSleepsOnAPinFallsWhenThePinSlidesAway) {
+  SceneObject* pin = object("pin", {0, 0});
+  body(pin, BodyType::Kinematic);
+  box(pin, {3, 0.2f});
+  SceneObject* gold = object("gold", {0, 0.3f});
+  Rigidbody* rb = body(gold);
+  circle(gold, 0.15f);
+  steps(180);
+  ASSERT_FALSE(rb->body()->IsAwake());
+  float x = 0;
+  for (int i = 0; i < 40; ++i) {
+    x += 0.1f;
+    pin->setPosition({x, 0, 0});
+    engine->step();
+  }
+  steps(30);
+  EXPECT_LT(gold->position().y, -1);
+}
+
 TEST_F(PhysicsTest, StaticAndDynamicObjectsMovedByCodeJump) {
   physics().setGravity({0, 0});
   SceneObject* wall = object("wall", {0, 0});

@@ -10,9 +10,18 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
+#include "platform/behaviour.h"
 #include "platform/store.h"
 #include "platform/trace.h"
+#include "platform/type_registry.h"
 #include "test_support.h"
+
+/// Asks for a cue in its creation step, before the scene's manager has had its own.
+class sound_test_cue_on_awake : public Behaviour {
+ public:
+  void awake() override { SoundManagerTarvexGame::getInstance()->PlayBOOM(); }
+};
+REGISTER_TYPE(sound_test_cue_on_awake, t) {}
 
 namespace {
 
@@ -101,6 +110,21 @@ TEST_F(SoundManagerTest, AManagerInsideAFrameStepsOutAndItsSiblingsStillWake) {
   game.run(0.1);
   EXPECT_EQ(manager(), lasting);
   EXPECT_TRUE(lasting->music_game->isPlaying());
+}
+
+TEST_F(SoundManagerTest, AManagerFoundBeforeItsCreationStepStillLasts) {
+  load("early_cue");
+  M* lasting = manager();
+  ASSERT_NE(lasting, nullptr);
+  EXPECT_EQ(lasting->gameObject().name, "sound_manager") << "the scene's manager was adopted, none was made";
+  EXPECT_TRUE(lasting->gameObject().dontDestroyOnLoad);
+  EXPECT_EQ(lasting->gameObject().parent(), nullptr);
+  game.run(0.1);
+  load("menu");
+  game.run(0.1);
+  EXPECT_EQ(manager(), lasting);
+  EXPECT_EQ(liveManagers(), std::vector<M*>{lasting});
+  EXPECT_TRUE(lasting->music_background->isPlaying());
 }
 
 TEST_F(SoundManagerTest, WithMusicOffNoTrackStartsAndTheToggleTurnsItOn) {

@@ -80,7 +80,7 @@ SoundManagerTarvexGame* SoundManagerTarvexGame::getInstance() {
     auto* manager = dynamic_cast<SoundManagerTarvexGame*>(b);
     if (manager && manager->alive() && manager->isActiveAndEnabled() &&
         !manager->gameObject().isBeingDestroyed()) {
-      Instance = manager;
+      manager->becomeLasting();
       return manager;
     }
   }
@@ -91,16 +91,21 @@ SoundManagerTarvexGame* SoundManagerTarvexGame::getInstance() {
   return Instance.get();
 }
 
+void SoundManagerTarvexGame::becomeLasting() {
+  Instance = this;
+  // Only root objects move over on a scene load; a manager brought in by the level frame sits
+  // under the frame's root, so it steps out first.
+  if (gameObject().parent()) gameObject().setParent(nullptr);
+  gameObject().dontDestroyOnLoad = true;
+}
+
 void SoundManagerTarvexGame::iniit() {
-  if (!Instance) {
-    Instance = this;
-    // Only root objects move over on a scene load; a manager brought in by the level frame sits
-    // under the frame's root, so it steps out first.
-    if (gameObject().parent()) gameObject().setParent(nullptr);
-    gameObject().dontDestroyOnLoad = true;
-  } else if (Instance.get() != this) {
+  // A manager adopted by getInstance before its own creation step is already the instance; it
+  // still has to be made lasting.
+  if (!Instance || Instance.get() == this)
+    becomeLasting();
+  else
     engine().destroy(&gameObject());
-  }
 }
 
 void SoundManagerTarvexGame::awake() {

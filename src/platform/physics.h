@@ -5,6 +5,17 @@
 // event data; dispatch happens after the step, and body removals and type changes at the end of
 // the tick.
 //
+// One step (PhysicsWorld::step), in this order:
+//  1. what code changed reaches Box2D: collider fields, layers, scale (circles resize in place,
+//     other shapes are reshaped in place when their pieces match, else rebuilt), static poses
+//     (teleport), dynamic poses (teleport, velocity kept), kinematic poses (the body travels there
+//     over this step, pushing what it meets, and lands exactly there), rigidbody fields, joints;
+//  2. Box2D steps (8 velocity and 3 position iterations);
+//  3. objects take their bodies' poses (their poseVersion does not change);
+//  4. the pairs Box2D never makes are found (each kinematic body's overlaps);
+//  5. contact begins are dispatched, in the order they happened. Objects already stand where the
+//     step put them, so a rule that moves something by code is not overwritten.
+//
 // Contact rules (a begin is reported once per pair of colliders):
 //  - a trigger event when either collider is a trigger, a collision event when both are solid;
 //  - a pair reports only when at least one side has a rigidbody; a solid pair only when at least

@@ -87,7 +87,7 @@ void Rigidbody::detached() {
   m_gone = true;
 }
 void Rigidbody::activeChanged() {
-  if (m_world) m_world->activeChanged(*this);
+  if (m_world) m_world->m_impl->bodyActiveChanged(*this);
 }
 
 // ---- the world's side --------------------------------------------------------------------------

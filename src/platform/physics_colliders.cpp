@@ -143,7 +143,7 @@ void Collider::detached() {
   if (m_world) m_world->colliderDetached(*this);
 }
 void Collider::activeChanged() {
-  if (m_world) m_world->activeChanged(*this);
+  if (m_world) m_world->m_impl->refreshCollider(*this);
 }
 void Collider::markShapeDirty() { m_dirty = true; }
 

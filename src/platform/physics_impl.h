@@ -156,10 +156,12 @@ struct PhysicsWorld::Impl : public b2ContactListener,
   /// After the step: the body's pose reaches the object.
   void syncBodyToObject(Rigidbody& rb);
   void applyBodyType(Rigidbody& rb);
+  void bodyActiveChanged(Rigidbody& rb);
 
   // -- joints (physics_joints.cpp) ------------------------------------------------------------
   void syncJoint(HingeJoint& j);
   void destroyJoint(HingeJoint& j);
+  void jointActiveChanged(HingeJoint& j);
 
   // -- contacts (physics_contacts.cpp) --------------------------------------------------------
   void findEnginePairs();

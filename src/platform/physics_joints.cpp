@@ -8,7 +8,7 @@ void HingeJoint::detached() {
   if (m_world) m_world->jointDetached(*this);
 }
 void HingeJoint::activeChanged() {
-  if (m_world) m_world->activeChanged(*this);
+  if (m_world) m_world->m_impl->jointActiveChanged(*this);
 }
 
 void PhysicsWorld::Impl::destroyJoint(HingeJoint& j) {

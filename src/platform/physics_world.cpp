@@ -341,24 +341,30 @@ void PhysicsWorld::jointDetached(HingeJoint& j) {
 }
 
 void PhysicsWorld::activeChanged(Component& c) {
-  Impl& m = *m_impl;
   if (auto* col = dynamic_cast<Collider*>(&c)) {
-    if (col->m_world == this) m.refreshCollider(*col);
+    if (col->m_world == this) m_impl->refreshCollider(*col);
   } else if (auto* rb = dynamic_cast<Rigidbody*>(&c)) {
-    if (rb->m_world != this || !rb->m_body) return;
-    bool on = rb->isActiveAndEnabled();
-    if (on == rb->m_body->IsEnabled()) return;
-    rb->m_movingToTarget = false;
-    if (on) {
-      // It may have been moved while it slept: it wakes up where its object is.
-      Vec3 p = rb->gameObject().position();
-      rb->m_body->SetTransform({p.x, p.y}, rb->gameObject().rotation() / kDegreesPerRadian);
-      rb->m_syncedPoseVersion = rb->gameObject().poseVersion();
-    }
-    rb->m_body->SetEnabled(on);
+    if (rb->m_world == this) m_impl->bodyActiveChanged(*rb);
   } else if (auto* j = dynamic_cast<HingeJoint*>(&c)) {
-    if (j->m_world != this) return;
-    if (!j->isActiveAndEnabled()) m.destroyJoint(*j);
-    j->m_builtBodyA = nullptr;  // rebuilt at the next step when active
+    if (j->m_world == this) m_impl->jointActiveChanged(*j);
   }
+}
+
+void PhysicsWorld::Impl::bodyActiveChanged(Rigidbody& rb) {
+  if (!rb.m_body) return;
+  bool on = rb.isActiveAndEnabled();
+  if (on == rb.m_body->IsEnabled()) return;
+  rb.m_movingToTarget = false;
+  if (on) {
+    // It may have been moved while it slept: it wakes up where its object is.
+    Vec3 p = rb.gameObject().position();
+    rb.m_body->SetTransform({p.x, p.y}, rb.gameObject().rotation() / kDegreesPerRadian);
+    rb.m_syncedPoseVersion = rb.gameObject().poseVersion();
+  }
+  rb.m_body->SetEnabled(on);
+}
+
+void PhysicsWorld::Impl::jointActiveChanged(HingeJoint& j) {
+  if (!j.isActiveAndEnabled()) destroyJoint(j);
+  j.m_builtBodyA = nullptr;  // rebuilt at the next step when active
 }
