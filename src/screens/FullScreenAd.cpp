@@ -1,15 +1,16 @@
 #include "screens/FullScreenAd.h"
 
+#include "ads/loadFullWin.h"
+
 namespace full_screen_ad {
 
-// Until the ads layer lands its interstitial, no advertisement is ever ready and every button
-// acts at once.
 bool show(const Trackable& owner, std::function<void()> onClosed) {
-  (void)owner;
-  (void)onClosed;
-  return false;
+  if (!loadFullWin::showFullAds1()) return false;
+  // The handler is skipped if the button's screen is gone by the time the ad closes.
+  if (auto ad = loadFullWin::getInstane()) ad->onAdClosed.add(owner, std::move(onClosed));
+  return true;
 }
 
-void resetAndLoadAgain() {}
+void resetAndLoadAgain() { loadFullWin::resetAndLoadAgain(); }
 
 }  // namespace full_screen_ad
