@@ -1,12 +1,19 @@
 #include "SoundManagerTarvexGame.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
+#include "core/GameManagerTarvex.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/store.h"
+#include "platform/sound_synth.h"
 #include "platform/trace.h"
 #include "platform/type_registry.h"
+#include "platform/validation.h"
 
 Ref<SoundManagerTarvexGame> SoundManagerTarvexGame::Instance;
 
@@ -16,13 +23,44 @@ const char* const SoundManagerTarvexGame::kSpiderDieClip = "Sound/spider_die";
 namespace {
 
 // The two player settings in the progress store: 1 is on, and an absent key reads as on.
-const char* const kMusicKey = "music_status";
-const char* const kSoundKey = "sound_status";
+const std::string& kMusicKey = GameManagerTarvex::MUSIC_CAN_PLAY;
+const std::string& kSoundKey = GameManagerTarvex::SOUND_CAN_PLAY;
 // The home scene; every other scene is a level and gets the level track.
 const char* const kMenuScene = "menu";
 
 Store& store() { return Engine::current().store(); }
 Trace& trace() { return Engine::current().trace(); }
+
+/// True when a scene or template under `assets` puts a sound manager in the game.
+bool assetsUseTheManager(const std::filesystem::path& assets) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const char* sub : {"scenes", "templates"}) {
+    if (!fs::is_directory(assets / sub, ec)) continue;
+    for (auto& entry : fs::recursive_directory_iterator(assets / sub, ec)) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (text.find("\"SoundManagerTarvexGame\"") != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+// The two clips the manager loads by code must ship, like those the templates name.
+const bool kClipCheckRegistered = (extraValidators().push_back([] {
+  std::vector<std::string> errors;
+  const auto& assets = Engine::current().config().assetsDir;
+  if (!assetsUseTheManager(assets)) return errors;
+  for (const char* clip : {SoundManagerTarvexGame::kSwitchClip, SoundManagerTarvexGame::kSpiderDieClip}) {
+    std::string why;
+    auto file = synth::recipeFileFor(assets, clip, why);
+    if (file.empty() || !std::filesystem::is_regular_file(file))
+      errors.push_back((assets / "sound").generic_string() + ": the sound manager's clip \"" + clip +
+                       "\" has no recipe");
+  }
+  return errors;
+}), true);
 
 /// A component of a registered type added by code, so it carries its type like loaded ones.
 template <class T>
@@ -42,7 +80,7 @@ SoundManagerTarvexGame* SoundManagerTarvexGame::getInstance() {
     auto* manager = dynamic_cast<SoundManagerTarvexGame*>(b);
     if (manager && manager->alive() && manager->isActiveAndEnabled() &&
         !manager->gameObject().isBeingDestroyed()) {
-      Instance = manager;
+      manager->becomeLasting();
       return manager;
     }
   }
@@ -53,16 +91,21 @@ SoundManagerTarvexGame* SoundManagerTarvexGame::getInstance() {
   return Instance.get();
 }
 
+void SoundManagerTarvexGame::becomeLasting() {
+  Instance = this;
+  // Only root objects move over on a scene load; a manager brought in by the level frame sits
+  // under the frame's root, so it steps out first.
+  if (gameObject().parent()) gameObject().setParent(nullptr);
+  gameObject().dontDestroyOnLoad = true;
+}
+
 void SoundManagerTarvexGame::iniit() {
-  if (!Instance) {
-    Instance = this;
-    // Only root objects move over on a scene load; a manager brought in by the level frame sits
-    // under the frame's root, so it steps out first.
-    if (gameObject().parent()) gameObject().setParent(nullptr);
-    gameObject().dontDestroyOnLoad = true;
-  } else if (Instance.get() != this) {
+  // A manager adopted by getInstance before its own creation step is already the instance; it
+  // still has to be made lasting.
+  if (!Instance || Instance.get() == this)
+    becomeLasting();
+  else
     engine().destroy(&gameObject());
-  }
 }
 
 void SoundManagerTarvexGame::awake() {

@@ -128,5 +128,7 @@ class SoundManagerTarvexGame : public Behaviour {
   /// The usable source behind a field, or null.
   static AudioSource* usable(Ref<AudioSource>& source);
   void loadDataSound();
+  /// Becomes Instance and survives scene loads (a root object marked to stay).
+  void becomeLasting();
   bool m_loadedData = false;
 };

@@ -108,10 +108,16 @@ void thickLine(SDL_Renderer* r, int x0, int y0, int x1, int y1, int thickness, S
   }
 }
 
-/// Text centred on `cx` with its top at `y`; returns the height drawn (0 without a font).
-int drawText(SDL_Renderer* r, const std::string& text, int size, SDL_Color c, int cx, int y) {
+/// Text centred on `cx` with its top at `y`, shrunk until it is at most `maxWidth` pixels wide
+/// (0: any width); returns the height drawn (0 without a font).
+int drawText(SDL_Renderer* r, const std::string& text, int size, SDL_Color c, int cx, int y, int maxWidth = 0) {
   TTF_Font* font = fontCache().get(size);
   if (!font || text.empty()) return 0;
+  for (int w = 0, h = 0; maxWidth > 0 && size > 8 && TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 && w > maxWidth;) {
+    size = size * 9 / 10;
+    font = fontCache().get(size);
+    if (!font) return 0;
+  }
   SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), c);
   if (!surface) return 0;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(r, surface);
@@ -132,7 +138,7 @@ void drawBanner(SDL_Renderer* r, const BannerView& banner, Vec2 screen) {
   int text = std::max(10, rect.h / 4);
   bool test = !banner.lastRequest().testDevices.empty();
   drawText(r, test ? "Test Ad  \xC2\xB7  Lantern & Rope Outfitters" : "Ad  \xC2\xB7  Lantern & Rope Outfitters",
-           text, kTextColor, rect.x + rect.w / 2, rect.y + rect.h / 2 - text * 2 / 3);
+           text, kTextColor, rect.x + rect.w / 2, rect.y + rect.h / 2 - text * 2 / 3, rect.w - rect.h / 2);
 }
 
 /// The made-up advertisement in the middle of the card.
@@ -152,13 +158,14 @@ void drawAdBody(SDL_Renderer* r, const SDL_Rect& panel, bool rewarded) {
   int cx = panel.x + panel.w / 2;
   int y = picture.y + picture.h + panel.h / 24;
   int big = std::max(12, panel.w / 13);
-  y += drawText(r, "Lantern & Rope Outfitters", big, kTextColor, cx, y) + big / 3;
-  y += drawText(r, "Gear for every cave you dare to enter", big * 2 / 3, kMutedText, cx, y);
+  int inner = panel.w - panel.w / 8;
+  y += drawText(r, "Lantern & Rope Outfitters", big, kTextColor, cx, y, inner) + big / 3;
+  y += drawText(r, "Gear for every cave you dare to enter", big * 2 / 3, kMutedText, cx, y, inner);
   SDL_Rect action{panel.x + panel.w / 4, panel.y + panel.h - panel.h / 6, panel.w / 2, panel.h / 9};
   fillRounded(r, action, action.h / 2, kActionColor);
   int label = std::max(10, action.h / 2);
   drawText(r, rewarded ? "Watch to the end" : "Learn more", label, kTextColor, action.x + action.w / 2,
-           action.y + (action.h - label * 4 / 3) / 2);
+           action.y + (action.h - label * 4 / 3) / 2, action.w - action.h / 2);
 }
 
 void drawFullScreen(SDL_Renderer* r, AdNetwork& ads, const Ad& ad, Vec2 screen) {
@@ -170,7 +177,8 @@ void drawFullScreen(SDL_Renderer* r, AdNetwork& ads, const Ad& ad, Vec2 screen) 
   bool test = !ad.lastRequest().testDevices.empty();
   bool rewarded = ad.kind() == AdKind::Rewarded;
   std::string heading = std::string(test ? "Test " : "") + (rewarded ? "Rewarded video" : "Advertisement");
-  drawText(r, heading, title, kTextColor, w / 2, static_cast<int>(layout.closeButton.y));
+  drawText(r, heading, title, kTextColor, w / 2, static_cast<int>(layout.closeButton.y),
+           static_cast<int>(layout.closeButton.x) * 2 - w - w / 20);
 
   SDL_Rect panel{w / 10, h / 6, w - w / 5, h / 2 + h / 10};
   drawAdBody(r, panel, rewarded);

@@ -6,6 +6,14 @@
 #include "engine.h"
 #include "sound_synth.h"
 #include "trace.h"
+#include "validation.h"
+
+namespace {
+// `pinfall validate` checks every recipe and every clip path the scenes and templates name.
+const bool kValidatorRegistered = (extraValidators().push_back([] {
+  return synth::validateSoundAssets(Engine::current().config().assetsDir);
+}), true);
+}  // namespace
 
 // ---- AudioSystem ----------------------------------------------------------------------------
 

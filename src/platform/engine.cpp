@@ -102,15 +102,18 @@ void Engine::behaviourCreated(Behaviour& b) {
 
 void Engine::awakeTree(SceneObject& root) {
   if (!root.activeInHierarchy()) return;
-  for (auto& c : root.components()) {
-    auto* b = dynamic_cast<Behaviour*>(c.get());
+  // awake() may add components or move children out (a lasting manager leaving its frame), so
+  // walk by index and over a copy of the children, never over iterators it can invalidate.
+  for (size_t i = 0; i < root.components().size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(root.components()[i].get());
     if (b && !b->m_awoken && b->alive()) {
       b->m_awoken = true;
       b->awake();
     }
   }
-  for (auto* child : root.children())
-    if (child->activeSelf()) awakeTree(*child);
+  std::vector<SceneObject*> children = root.children();
+  for (auto* child : children)
+    if (child->alive() && child->activeSelf()) awakeTree(*child);
 }
 
 void Engine::runStarts() {
@@ -278,7 +281,9 @@ void Engine::removeComponentNow(Component& component) {
       std::erase(all, b);
       std::erase(m_unstarted, b);
     }
+    SceneObject* owner = component.m_object;
     list.erase(it);
+    ++owner->m_componentsVersion;
   }
 }
 

@@ -112,6 +112,7 @@ void Input::dispatch() {
   for (auto& e : queue) {
     switch (e.kind) {
       case Event::Press:
+        if (m_engine.ads().overlayShown()) break;  // a full-screen ad covers the game
         pressAt(e.pos);
         break;
       case Event::Move:
@@ -126,6 +127,10 @@ void Input::dispatch() {
         break;
       case Event::Click: {
         if (m_engine.ads().click(e.name)) break;  // the ad overlay's reserved close button
+        if (m_engine.ads().overlayShown()) {
+          debugLog("click: '" + e.name + "' is covered by the ad on screen");
+          break;
+        }
         UIButton* button = nullptr;
         for (SceneObject* o : m_engine.scene().allObjects())
           if (o->name == e.name && o->activeInHierarchy())

@@ -84,6 +84,19 @@ void SceneObject::setRotation(float degrees) {
   setLocalRotation(m_parent ? degrees - m_parent->rotation() : degrees);
 }
 
+void SceneObject::setPoseFromPhysics(Vec2 worldPosition, float worldDegrees) {
+  if (!m_parent) {
+    m_localPosition.x = worldPosition.x;
+    m_localPosition.y = worldPosition.y;
+    m_localRotation = worldDegrees;
+    return;
+  }
+  Vec2 local = m_parent->inverseTransformPoint(worldPosition);
+  m_localPosition.x = local.x;
+  m_localPosition.y = local.y;
+  m_localRotation = worldDegrees - m_parent->rotation();
+}
+
 Vec3 SceneObject::lossyScale() const {
   if (!m_parent) return m_localScale;
   Vec3 p = m_parent->lossyScale();
@@ -160,6 +173,7 @@ Component* SceneObject::adoptComponent(std::unique_ptr<Component> c, bool announ
   Component* raw = c.get();
   raw->m_object = this;
   m_components.push_back(std::move(c));
+  ++m_componentsVersion;
   auto* behaviour = dynamic_cast<Behaviour*>(raw);
   // Only the running scene's behaviours join the tick; the loader checks files by building them
   // into a throwaway scene that must leave nothing behind.

@@ -63,6 +63,9 @@ class SceneObject : public Trackable {
   uint64_t poseVersion() const;
   /// Changes every time the scale of this object or an ancestor changes.
   uint64_t scaleVersion() const;
+  /// Changes every time a component is added to or removed from this object (physics keeps
+  /// the list of behaviours that hear an object's contacts by it).
+  uint64_t componentsVersion() const { return m_componentsVersion; }
 
   // -- hierarchy ------------------------------------------------------------------------------
   SceneObject* parent() const { return m_parent; }
@@ -131,6 +134,10 @@ class SceneObject : public Trackable {
   void notifyActiveChanged();
   void bumpPose();
   void bumpScale();
+  friend class PhysicsWorld;
+  /// Physics writes a body's world pose back after its step; this is not a move by code, so the
+  /// pose version stays as it is.
+  void setPoseFromPhysics(Vec2 worldPosition, float worldDegrees);
 
   Scene* m_scene;
   uint64_t m_serial;
@@ -141,6 +148,7 @@ class SceneObject : public Trackable {
   float m_localRotation = 0;
   uint64_t m_poseVersion = 0;
   uint64_t m_scaleVersion = 0;
+  uint64_t m_componentsVersion = 0;
   SceneObject* m_parent = nullptr;
   std::vector<SceneObject*> m_children;
   std::vector<std::unique_ptr<Component>> m_components;

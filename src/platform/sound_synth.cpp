@@ -683,13 +683,11 @@ std::vector<std::string> validateSoundAssets(const std::filesystem::path& assets
   std::vector<std::string> errors;
   const fs::path soundDir = assetsDir / "sound";
   std::error_code ec;
-  if (!fs::is_directory(soundDir, ec)) {
-    errors.push_back(soundDir.generic_string() + ": the sound folder is missing");
-    return errors;
-  }
+  // No sound folder is fine for a set of assets that names no clip (the clip check below).
   std::vector<fs::path> files;
-  for (auto& entry : fs::recursive_directory_iterator(soundDir, ec))
-    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+  if (fs::is_directory(soundDir, ec))
+    for (auto& entry : fs::recursive_directory_iterator(soundDir, ec))
+      if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   for (auto& f : files) {
     Recipe r;

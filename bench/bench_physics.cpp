@@ -1,0 +1,318 @@
+// Particles poured into a basin, stepped by the engine and by raw Box2D with the same settings,
+// in the same run; then the load time of the largest scene we ship or test with, and peak memory.
+#include "bench_physics.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include <box2d/box2d.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/behaviour.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/scene_manager.h"
+#include "platform/template_library.h"
+#include "platform/type_registry.h"
+
+namespace {
+
+#ifdef PINFALL_ASSETS_DIR
+const char* kAssetsDir = PINFALL_ASSETS_DIR;
+#else
+const char* kAssetsDir = "assets";
+#endif
+
+constexpr float kParticleRadius = 0.06f;  // a drop of water or a grain of gold
+constexpr float kSpacing = 0.14f;         // between particle centres when they are poured
+constexpr float kBasinHalfWidth = 2.8f;
+constexpr float kBasinFloor = -5.0f;
+constexpr float kWallHeight = 14.0f;
+constexpr float kFriction = 0.4f;  // the collider default
+constexpr float kAngularDamping = 0.05f;  // the rigidbody default
+
+struct Box {
+  b2Vec2 centre;
+  b2Vec2 half;
+};
+/// The basin: a floor and two walls.
+const Box kBasin[] = {
+    {{0, kBasinFloor - 0.1f}, {kBasinHalfWidth + 0.2f, 0.1f}},
+    {{-kBasinHalfWidth - 0.1f, kBasinFloor + kWallHeight / 2}, {0.1f, kWallHeight / 2}},
+    {{kBasinHalfWidth + 0.1f, kBasinFloor + kWallHeight / 2}, {0.1f, kWallHeight / 2}},
+};
+
+/// Where particle i starts: rows filling the basin's width, from just above the floor upward,
+/// each row shifted a little so the pile does not stand in columns.
+b2Vec2 startOf(int i) {
+  int perRow = static_cast<int>((2 * kBasinHalfWidth - 2 * kSpacing) / kSpacing);
+  int row = i / perRow, col = i % perRow;
+  float shift = (row % 2) * kSpacing * 0.5f;
+  return {-kBasinHalfWidth + kSpacing + col * kSpacing + shift, kBasinFloor + 0.5f + row * kSpacing};
+}
+
+/// A particle's game code, as light as a real one per tick: reads its velocity to stretch its
+/// picture, counts the collisions it hears.
+class BenchParticle : public Behaviour {
+ public:
+  Rigidbody* body = nullptr;
+  float stretch = 1;
+  int hits = 0;
+  void update() override {
+    Vec2 v = body->velocity();
+    stretch = 1 + std::fabs(v.x) / 30;
+  }
+  void onCollisionEnter(Collision& c) override {
+    if (c.otherCollider) ++hits;
+  }
+};
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+struct EngineRun {
+  double msPerTick = 0;
+  long hits = 0;
+  float meanHeight = 0;
+};
+
+EngineRun runEngine(int count, int ticks) {
+  TypeRegistry::resetStatics();
+  EngineConfig config;
+  config.assetsDir = kAssetsDir;
+  Engine engine(config);
+  Scene& scene = engine.scene();
+  for (const Box& b : kBasin) {
+    SceneObject* o = scene.createObject("basin");
+    o->setPosition({b.centre.x, b.centre.y, 0});
+    auto box = std::make_unique<BoxCollider>();
+    box->size = {b.half.x * 2, b.half.y * 2};
+    o->adoptComponent(std::move(box));
+  }
+  std::vector<BenchParticle*> particles;
+  particles.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    SceneObject* o = scene.createObject("particle");
+    b2Vec2 p = startOf(i);
+    o->setPosition({p.x, p.y, 0});
+    auto rb = std::make_unique<Rigidbody>();
+    Rigidbody* body = rb.get();
+    o->adoptComponent(std::move(rb));
+    auto circle = std::make_unique<CircleCollider>();
+    circle->radius = kParticleRadius;
+    o->adoptComponent(std::move(circle));
+    auto behaviour = std::make_unique<BenchParticle>();
+    behaviour->body = body;
+    particles.push_back(static_cast<BenchParticle*>(o->adoptComponent(std::move(behaviour))));
+  }
+  engine.step();  // start steps, outside the timing
+  auto t0 = Clock::now();
+  for (int t = 0; t < ticks; ++t) engine.step();
+  EngineRun r;
+  r.msPerTick = msSince(t0) / ticks;
+  double height = 0;
+  for (BenchParticle* p : particles) {
+    r.hits += p->hits;
+    height += p->gameObject().position().y;
+  }
+  r.meanHeight = static_cast<float>(height / std::max(count, 1));
+  return r;
+}
+
+struct RawRun {
+  double msPerTick = 0;
+  float meanHeight = 0;
+};
+
+RawRun runRaw(int count, int ticks) {
+  b2World world({0, -9.81f});
+  for (const Box& b : kBasin) {
+    b2BodyDef def;
+    def.position = b.centre;
+    b2Body* body = world.CreateBody(&def);
+    b2PolygonShape shape;
+    shape.SetAsBox(b.half.x, b.half.y);
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.friction = kFriction;
+    body->CreateFixture(&fd);
+  }
+  std::vector<b2Body*> bodies;
+  for (int i = 0; i < count; ++i) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = startOf(i);
+    def.angularDamping = kAngularDamping;
+    b2Body* body = world.CreateBody(&def);
+    b2CircleShape shape;
+    shape.m_radius = kParticleRadius;
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.density = 1;
+    fd.friction = kFriction;
+    body->CreateFixture(&fd);
+    // 1 kg, as the engine's rigidbody weighs by default.
+    b2MassData md;
+    body->GetMassData(&md);
+    float k = 1.0f / md.mass;
+    md.mass = 1;
+    md.I *= k;
+    body->SetMassData(&md);
+    bodies.push_back(body);
+  }
+  const float dt = Engine::kTickSeconds;
+  world.Step(dt, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
+  auto t0 = Clock::now();
+  for (int t = 0; t < ticks; ++t)
+    world.Step(dt, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
+  RawRun r;
+  r.msPerTick = msSince(t0) / ticks;
+  double height = 0;
+  for (b2Body* b : bodies) height += b->GetPosition().y;
+  r.meanHeight = static_cast<float>(height / std::max(count, 1));
+  return r;
+}
+
+/// The largest scene file among the game's scenes and the test fixtures.
+std::filesystem::path largestScene() {
+  namespace fs = std::filesystem;
+  fs::path assets(kAssetsDir);
+  std::vector<fs::path> roots = {assets / "scenes", assets.parent_path() / "tests" / "fixtures"};
+  fs::path best;
+  uintmax_t bestSize = 0;
+  std::error_code ec;
+  for (const fs::path& root : roots) {
+    if (!fs::is_directory(root, ec)) continue;
+    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      if (ec) break;
+      if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+      uintmax_t size = it->file_size(ec);
+      if (ec || size <= bestSize) continue;
+      std::ifstream in(it->path());
+      nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+      if (doc.is_discarded() || !doc.is_object() || !doc.contains("objects")) continue;  // not a scene
+      best = it->path();
+      bestSize = size;
+    }
+  }
+  return best;
+}
+
+void benchSceneLoad() {
+  std::filesystem::path file = largestScene();
+  if (file.empty()) {
+    std::printf("scene load: skipped (no scene files found)\n");
+    return;
+  }
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  constexpr int kRepeats = 20;
+  auto t0 = Clock::now();
+  size_t objects = 0;
+  for (int i = 0; i < kRepeats; ++i) objects += nlohmann::json::parse(text)["objects"].size();
+  double parseMs = msSince(t0) / kRepeats;
+
+  double loadMs = 0;
+  try {
+    for (int i = 0; i < kRepeats; ++i) {
+      TypeRegistry::resetStatics();
+      EngineConfig config;
+      config.assetsDir = kAssetsDir;
+      Engine engine(config);
+      auto t1 = Clock::now();
+      engine.scenes().loadSceneFile(file);
+      loadMs += msSince(t1);
+    }
+  } catch (const std::exception& e) {
+    std::string why = e.what();
+    why = why.substr(0, why.find('\n'));
+    std::printf("scene load: %s: skipped (it does not load yet: %s)\n", file.filename().c_str(),
+                why.c_str());
+    return;
+  }
+  loadMs /= kRepeats;
+  std::printf("scene load: %s (%zu bytes, %zu top-level objects): load %.2f ms, JSON parse alone "
+              "%.2f ms (%.1fx)\n",
+              file.filename().c_str(), text.size(), objects / kRepeats, loadMs, parseMs,
+              parseMs > 0 ? loadMs / parseMs : 0.0);
+}
+
+bool parseCounts(const std::string& s, std::vector<int>& out) {
+  out.clear();
+  std::stringstream in(s);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    try {
+      size_t used = 0;
+      int n = std::stoi(item, &used);
+      if (used != item.size() || n <= 0 || n > 100000) return false;
+      out.push_back(n);
+    } catch (...) {
+      return false;
+    }
+  }
+  return !out.empty();
+}
+
+}  // namespace
+
+int runPhysicsBench(const std::vector<std::string>& args) {
+  int ticks = 300;
+  std::vector<int> counts = {250, 1000, 2000};
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    bool hasValue = i + 1 < args.size();
+    if (a == "--ticks" && hasValue) {
+      try {
+        ticks = std::stoi(args[++i]);
+      } catch (...) {
+        ticks = 0;
+      }
+      if (ticks <= 0) {
+        std::fprintf(stderr, "pinfall: bench physics: --ticks needs a positive number\n");
+        return 2;
+      }
+    } else if (a == "--counts" && hasValue) {
+      if (!parseCounts(args[++i], counts)) {
+        std::fprintf(stderr, "pinfall: bench physics: --counts needs numbers like 250,1000,2000\n");
+        return 2;
+      }
+    } else {
+      std::fprintf(stderr, "pinfall: bench physics: unknown argument '%s' "
+                           "(use --ticks N, --counts A,B,C)\n", a.c_str());
+      return 2;
+    }
+  }
+
+  std::printf("physics: %d ticks of %.4f s per run, %d velocity / %d position iterations, "
+              "circles of radius %.2f poured into a basin\n",
+              ticks, Engine::kTickSeconds, PhysicsWorld::kVelocityIterations,
+              PhysicsWorld::kPositionIterations, kParticleRadius);
+  std::printf("%8s %16s %13s %7s %12s %14s\n", "circles", "engine ms/tick", "raw ms/tick", "ratio",
+              "collisions", "mean height");
+  for (int n : counts) {
+    RawRun raw = runRaw(n, ticks);
+    EngineRun eng = runEngine(n, ticks);
+    std::printf("%8d %16.3f %13.3f %7.3f %12ld %7.2f/%.2f\n", n, eng.msPerTick, raw.msPerTick,
+                raw.msPerTick > 0 ? eng.msPerTick / raw.msPerTick : 0.0, eng.hits, eng.meanHeight,
+                raw.meanHeight);
+    std::fflush(stdout);
+  }
+  benchSceneLoad();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
+  return 0;
+}
