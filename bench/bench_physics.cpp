@@ -81,107 +81,134 @@ double msSince(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-struct EngineRun {
-  double msPerTick = 0;
-  long hits = 0;
-  float meanHeight = 0;
-};
-
-EngineRun runEngine(int count, int ticks) {
-  TypeRegistry::resetStatics();
-  EngineConfig config;
-  config.assetsDir = kAssetsDir;
-  Engine engine(config);
-  Scene& scene = engine.scene();
-  for (const Box& b : kBasin) {
-    SceneObject* o = scene.createObject("basin");
-    o->setPosition({b.centre.x, b.centre.y, 0});
-    auto box = std::make_unique<BoxCollider>();
-    box->size = {b.half.x * 2, b.half.y * 2};
-    o->adoptComponent(std::move(box));
-  }
+/// The engine's scene: the basin and the particles, each with its behaviour.
+struct EngineSide {
+  std::unique_ptr<Engine> engine;
   std::vector<BenchParticle*> particles;
-  particles.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    SceneObject* o = scene.createObject("particle");
-    b2Vec2 p = startOf(i);
-    o->setPosition({p.x, p.y, 0});
-    auto rb = std::make_unique<Rigidbody>();
-    Rigidbody* body = rb.get();
-    o->adoptComponent(std::move(rb));
-    auto circle = std::make_unique<CircleCollider>();
-    circle->radius = kParticleRadius;
-    o->adoptComponent(std::move(circle));
-    auto behaviour = std::make_unique<BenchParticle>();
-    behaviour->body = body;
-    particles.push_back(static_cast<BenchParticle*>(o->adoptComponent(std::move(behaviour))));
-  }
-  engine.step();  // start steps, outside the timing
-  auto t0 = Clock::now();
-  for (int t = 0; t < ticks; ++t) engine.step();
-  EngineRun r;
-  r.msPerTick = msSince(t0) / ticks;
-  double height = 0;
-  for (BenchParticle* p : particles) {
-    r.hits += p->hits;
-    height += p->gameObject().position().y;
-  }
-  r.meanHeight = static_cast<float>(height / std::max(count, 1));
-  return r;
-}
 
-struct RawRun {
-  double msPerTick = 0;
-  float meanHeight = 0;
+  explicit EngineSide(int count) {
+    TypeRegistry::resetStatics();
+    EngineConfig config;
+    config.assetsDir = kAssetsDir;
+    engine = std::make_unique<Engine>(config);
+    Scene& scene = engine->scene();
+    for (const Box& b : kBasin) {
+      SceneObject* o = scene.createObject("basin");
+      o->setPosition({b.centre.x, b.centre.y, 0});
+      auto box = std::make_unique<BoxCollider>();
+      box->size = {b.half.x * 2, b.half.y * 2};
+      o->adoptComponent(std::move(box));
+    }
+    particles.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      SceneObject* o = scene.createObject("particle");
+      b2Vec2 p = startOf(i);
+      o->setPosition({p.x, p.y, 0});
+      auto rb = std::make_unique<Rigidbody>();
+      Rigidbody* body = rb.get();
+      o->adoptComponent(std::move(rb));
+      auto circle = std::make_unique<CircleCollider>();
+      circle->radius = kParticleRadius;
+      o->adoptComponent(std::move(circle));
+      auto behaviour = std::make_unique<BenchParticle>();
+      behaviour->body = body;
+      particles.push_back(static_cast<BenchParticle*>(o->adoptComponent(std::move(behaviour))));
+    }
+  }
+  void step() { engine->step(); }
+  long hits() const {
+    long n = 0;
+    for (BenchParticle* p : particles) n += p->hits;
+    return n;
+  }
+  float meanHeight() const {
+    double h = 0;
+    for (BenchParticle* p : particles) h += p->gameObject().position().y;
+    return static_cast<float>(h / std::max<size_t>(particles.size(), 1));
+  }
 };
 
-RawRun runRaw(int count, int ticks) {
-  b2World world({0, -9.81f});
-  for (const Box& b : kBasin) {
-    b2BodyDef def;
-    def.position = b.centre;
-    b2Body* body = world.CreateBody(&def);
-    b2PolygonShape shape;
-    shape.SetAsBox(b.half.x, b.half.y);
-    b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.friction = kFriction;
-    body->CreateFixture(&fd);
-  }
+/// The same bodies in a bare Box2D world with the same settings.
+struct RawSide {
+  b2World world{b2Vec2(0, -9.81f)};
   std::vector<b2Body*> bodies;
-  for (int i = 0; i < count; ++i) {
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position = startOf(i);
-    def.angularDamping = kAngularDamping;
-    b2Body* body = world.CreateBody(&def);
-    b2CircleShape shape;
-    shape.m_radius = kParticleRadius;
-    b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.density = 1;
-    fd.friction = kFriction;
-    body->CreateFixture(&fd);
-    // 1 kg, as the engine's rigidbody weighs by default.
-    b2MassData md;
-    body->GetMassData(&md);
-    float k = 1.0f / md.mass;
-    md.mass = 1;
-    md.I *= k;
-    body->SetMassData(&md);
-    bodies.push_back(body);
+
+  explicit RawSide(int count) {
+    for (const Box& b : kBasin) {
+      b2BodyDef def;
+      def.position = b.centre;
+      b2Body* body = world.CreateBody(&def);
+      b2PolygonShape shape;
+      shape.SetAsBox(b.half.x, b.half.y);
+      b2FixtureDef fd;
+      fd.shape = &shape;
+      fd.friction = kFriction;
+      body->CreateFixture(&fd);
+    }
+    for (int i = 0; i < count; ++i) {
+      b2BodyDef def;
+      def.type = b2_dynamicBody;
+      def.position = startOf(i);
+      def.angularDamping = kAngularDamping;
+      b2Body* body = world.CreateBody(&def);
+      b2CircleShape shape;
+      shape.m_radius = kParticleRadius;
+      b2FixtureDef fd;
+      fd.shape = &shape;
+      fd.density = 1;
+      fd.friction = kFriction;
+      body->CreateFixture(&fd);
+      // 1 kg, as the engine's rigidbody weighs by default.
+      b2MassData md;
+      body->GetMassData(&md);
+      float k = 1.0f / md.mass;
+      md.mass = 1;
+      md.I *= k;
+      body->SetMassData(&md);
+      bodies.push_back(body);
+    }
   }
-  const float dt = Engine::kTickSeconds;
-  world.Step(dt, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
-  auto t0 = Clock::now();
-  for (int t = 0; t < ticks; ++t)
-    world.Step(dt, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
-  RawRun r;
-  r.msPerTick = msSince(t0) / ticks;
-  double height = 0;
-  for (b2Body* b : bodies) height += b->GetPosition().y;
-  r.meanHeight = static_cast<float>(height / std::max(count, 1));
-  return r;
+  void step() {
+    world.Step(Engine::kTickSeconds, PhysicsWorld::kVelocityIterations,
+               PhysicsWorld::kPositionIterations);
+  }
+  float meanHeight() const {
+    double h = 0;
+    for (b2Body* b : bodies) h += b->GetPosition().y;
+    return static_cast<float>(h / std::max<size_t>(bodies.size(), 1));
+  }
+};
+
+struct Comparison {
+  double engineMs = 0, rawMs = 0;
+  long hits = 0;
+  float engineHeight = 0, rawHeight = 0;
+};
+
+/// Both simulations advance tick by tick, one after the other, so that whatever else the machine
+/// does meanwhile weighs on both alike.
+Comparison compare(int count, int ticks) {
+  EngineSide engine(count);
+  RawSide raw(count);
+  engine.step();  // start steps, outside the timing
+  raw.step();
+  double engineMs = 0, rawMs = 0;
+  for (int t = 0; t < ticks; ++t) {
+    auto t0 = Clock::now();
+    engine.step();
+    auto t1 = Clock::now();
+    raw.step();
+    auto t2 = Clock::now();
+    engineMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    rawMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+  }
+  Comparison c;
+  c.engineMs = engineMs / ticks;
+  c.rawMs = rawMs / ticks;
+  c.hits = engine.hits();
+  c.engineHeight = engine.meanHeight();
+  c.rawHeight = raw.meanHeight();
+  return c;
 }
 
 /// The largest scene file among the game's scenes and the test fixtures.
@@ -303,11 +330,9 @@ int runPhysicsBench(const std::vector<std::string>& args) {
   std::printf("%8s %16s %13s %7s %12s %14s\n", "circles", "engine ms/tick", "raw ms/tick", "ratio",
               "collisions", "mean height");
   for (int n : counts) {
-    RawRun raw = runRaw(n, ticks);
-    EngineRun eng = runEngine(n, ticks);
-    std::printf("%8d %16.3f %13.3f %7.3f %12ld %7.2f/%.2f\n", n, eng.msPerTick, raw.msPerTick,
-                raw.msPerTick > 0 ? eng.msPerTick / raw.msPerTick : 0.0, eng.hits, eng.meanHeight,
-                raw.meanHeight);
+    Comparison c = compare(n, ticks);
+    std::printf("%8d %16.3f %13.3f %7.3f %12ld %7.2f/%.2f\n", n, c.engineMs, c.rawMs,
+                c.rawMs > 0 ? c.engineMs / c.rawMs : 0.0, c.hits, c.engineHeight, c.rawHeight);
     std::fflush(stdout);
   }
   benchSceneLoad();
