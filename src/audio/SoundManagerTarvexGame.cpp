@@ -193,8 +193,9 @@ void SoundManagerTarvexGame::playTrack(const char* name, Ref<AudioSource>& track
 
 void SoundManagerTarvexGame::stopTrack(const char* name, Ref<AudioSource>& track) {
   AudioSource* source = usable(track);
+  bool wasPlaying = source && source->isPlaying();
   if (source) source->stop();
-  trace().emit("music", {{"name", name}, {"stopped", source != nullptr}});
+  trace().emit("music", {{"name", name}, {"stopped", wasPlaying}});
 }
 
 void SoundManagerTarvexGame::PlayMusicBackground() { playTrack("PlayMusicBackground", music_background); }
@@ -204,8 +205,9 @@ void SoundManagerTarvexGame::stopMusicGame() { stopTrack("stopMusicGame", music_
 
 void SoundManagerTarvexGame::pauseBackgroundMusic() {
   AudioSource* source = usable(music_background);
+  bool wasPlaying = source && source->isPlaying();
   if (source) source->pause();
-  trace().emit("music", {{"name", "pauseBackgroundMusic"}, {"paused", source != nullptr}});
+  trace().emit("music", {{"name", "pauseBackgroundMusic"}, {"paused", wasPlaying}});
 }
 
 // ---- cues -------------------------------------------------------------------------------------
@@ -289,8 +291,8 @@ void SoundManagerTarvexGame::stopLava_Background() {
   } else if (!s) {
     event["reason"] = "no_source";
   } else {
+    event["stopped"] = s->isPlaying();
     s->stop();
-    event["stopped"] = true;
   }
   trace().emit("cue", event);
 }

@@ -7,7 +7,9 @@
 //
 // Every cue leaves a trace event "cue" {"name": cue, "played": bool} and, when dropped, a
 // "reason": "sound_off" (effects are off), "playing" (its sound still plays) or "no_source" (the
-// source is missing, gone or has no clip). Music operations leave "music" events the same way.
+// source is missing, gone or has no clip). Music operations leave "music" events the same way
+// ("music_off" when music is off); the stopping and pausing operations say whether a sound that
+// was playing was "stopped" or "paused".
 #pragma once
 #include <string>
 

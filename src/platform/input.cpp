@@ -63,6 +63,7 @@ void Input::pressAt(Vec2 screenPos) {
       return;
     }
   }
+  if (uiBlocks && uiBlocks(screenPos)) return;
   Camera* cam = Camera::main();
   if (!cam) return;
   Vec2 world = cam->screenToWorld(screenPos);

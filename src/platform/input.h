@@ -47,6 +47,9 @@ class Input {
 
   /// Finds the UI button under a screen point (set by the renderer; none headless).
   std::function<SceneObject*(Vec2 screenPos)> uiHitTest;
+  /// True when the user interface covers a screen point (a panel, an image): a press there that
+  /// is not on a button reaches no collider. Set by the renderer; none headless.
+  std::function<bool(Vec2 screenPos)> uiBlocks;
 
  private:
   struct Event {

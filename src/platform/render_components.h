@@ -40,6 +40,10 @@ class SpriteRenderer : public Component {
   int sortingOrder = 0;
   bool flipX = false;
   bool flipY = false;
+  /// Draws the sprite stretched to this size (world units, centred on the object), keeping the
+  /// sprite's slice margins unstretched so outlines and rounded ends keep their shape. Zero: the
+  /// sprite's own size.
+  Vec2 size{0, 0};
 };
 
 /// Draws a rigged character (assets/art/<rig>.rig.json): parts with pivots, posed by an Animator.

@@ -1,0 +1,260 @@
+// Drawing: the demo scene's pixels, letterboxing, UI hit testing and the camera conversions.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/input.h"
+#include "platform/render_components.h"
+#include "platform/render_screenshot.h"
+#include "platform/render_ui.h"
+#include "platform/render_view.h"
+#include "platform/scene_object.h"
+#include "test_support.h"
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+/// A screenshot read back from its PNG.
+class Picture {
+ public:
+  explicit Picture(const std::filesystem::path& png) {
+    SDL_Surface* loaded = IMG_Load(png.string().c_str());
+    if (loaded) {
+      m_surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(loaded);
+    }
+  }
+  ~Picture() {
+    if (m_surface) SDL_FreeSurface(m_surface);
+  }
+  bool ok() const { return m_surface != nullptr; }
+  int width() const { return m_surface->w; }
+  int height() const { return m_surface->h; }
+  Rgb at(Vec2 p) const {
+    int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+    const auto* row = static_cast<const uint8_t*>(m_surface->pixels) + y * m_surface->pitch;
+    uint32_t v = reinterpret_cast<const uint32_t*>(row)[x];
+    return {static_cast<int>((v >> 16) & 255), static_cast<int>((v >> 8) & 255), static_cast<int>(v & 255)};
+  }
+
+ private:
+  SDL_Surface* m_surface = nullptr;
+};
+
+bool isWater(Rgb c) { return c.b > 180 && c.b > c.r + 80 && c.b > c.g + 30; }
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Camera::setScreenSize({540, 1080}); }
+  void TearDown() override { Camera::setScreenSize({540, 1080}); }
+
+  std::filesystem::path shoot(const std::string& name) {
+    auto file = dir.path() / name;
+    std::string error;
+    EXPECT_TRUE(writeScreenshot(game.engine(), file.string(), error)) << error;
+    return file;
+  }
+  Vec2 toScreen(Vec2 world) { return CameraView::of(Camera::main(), Camera::screenSize()).worldToScreen(world); }
+
+  GameHarness game;
+  TempDir dir;
+};
+
+TEST_F(RenderTest, DemoSceneDrawsItsPiecesWhereTheyBelong) {
+  game.loadSceneFile(fixturePath("demo") / "demo.json");
+  game.run(1.5);  // the pool settles
+  Picture pic(shoot("demo.png"));
+  ASSERT_TRUE(pic.ok());
+  ASSERT_EQ(pic.width(), 540);
+  ASSERT_EQ(pic.height(), 1080);
+
+  // The play button: a "#e8344e" rounded rectangle at canvas (0, 620), left of its label.
+  Rgb button = pic.at({185, 230});
+  EXPECT_NEAR(button.r, 0xe8, 12);
+  EXPECT_NEAR(button.g, 0x34, 12);
+  EXPECT_NEAR(button.b, 0x4e, 12);
+  // The label is light text on the button.
+  bool lightInLabel = false;
+  for (int x = 225; x < 315; ++x) {
+    Rgb c = pic.at({static_cast<float>(x), 230});
+    lightInLabel = lightInLabel || (c.r > 220 && c.g > 220 && c.b > 220);
+  }
+  EXPECT_TRUE(lightInLabel);
+
+  // The pool is one body of water; its middle is water, not the gaps between drops.
+  for (float x : {-1.8f, -0.7f, 0.0f, 0.9f, 1.8f}) {
+    Rgb c = pic.at(toScreen({x, -4.25f}));
+    EXPECT_TRUE(isWater(c)) << "x " << x << ": " << c.r << "," << c.g << "," << c.b;
+  }
+  // Two drops far apart stay two drops: water at each, the cave between them.
+  EXPECT_TRUE(isWater(pic.at(toScreen({-1.0f, -1.5f}))));
+  EXPECT_TRUE(isWater(pic.at(toScreen({1.0f, -1.5f}))));
+  Rgb between = pic.at(toScreen({0.0f, -1.5f}));
+  EXPECT_FALSE(isWater(between));
+  EXPECT_LT(between.b, 110);
+
+  // The running player: green tunic around the middle of its body.
+  bool tunic = false;
+  for (float dy = -0.12f; dy <= 0.12f; dy += 0.02f) {
+    Rgb c = pic.at(toScreen({-1.6f, 0.9f + dy}));
+    tunic = tunic || (c.g > c.r + 40 && c.g > c.b + 40);
+  }
+  EXPECT_TRUE(tunic);
+}
+
+TEST_F(RenderTest, OutsideTheViewportIsBlack) {
+  game.loadSceneFile(fixturePath("demo") / "demo.json");
+  game.run(0.1);
+  Camera::setScreenSize({720, 1080});  // wider than 1:2
+  Camera::main()->viewport = fitViewport(Camera::screenSize());
+  Picture pic(shoot("wide.png"));
+  ASSERT_TRUE(pic.ok());
+  ASSERT_EQ(pic.width(), 720);
+  for (Vec2 p : {Vec2{10, 500}, Vec2{705, 20}, Vec2{80, 1070}}) {
+    Rgb c = pic.at(p);
+    EXPECT_EQ(c.r + c.g + c.b, 0) << p.x << "," << p.y;
+  }
+  Rgb inside = pic.at({360, 540});
+  EXPECT_GT(inside.r + inside.g + inside.b, 0);
+}
+
+TEST(CameraFit, KeepsThePortraitPictureAndItsPlace) {
+  struct Case {
+    Vec2 screen;
+    Rect expected;
+  };
+  const Case cases[] = {
+      {{540, 1080}, {0, 0, 1, 1}},
+      {{1080, 1920}, {1.0f / 18, 0, 8.0f / 9, 1}},  // wider: centred, full height
+      {{1080, 2400}, {0, 0.1f, 1, 0.9f}},           // taller: full width, at the top
+  };
+  for (const Case& c : cases) {
+    Rect r = fitViewport(c.screen);
+    EXPECT_NEAR(r.x, c.expected.x, 1e-5) << c.screen.x << "x" << c.screen.y;
+    EXPECT_NEAR(r.y, c.expected.y, 1e-5);
+    EXPECT_NEAR(r.w, c.expected.w, 1e-5);
+    EXPECT_NEAR(r.h, c.expected.h, 1e-5);
+  }
+}
+
+TEST_F(RenderTest, CameraConversionsAgreeWithTheDrawing) {
+  game.loadSceneJson(R"({"name": "cam", "camera": {"size": 5, "position": [1, 2, -10]}, "objects": []})");
+  Camera::setScreenSize({1080, 2400});
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  cam->viewport = fitViewport(Camera::screenSize());
+  CameraView view = CameraView::of(cam, Camera::screenSize());
+  for (Vec2 w : {Vec2{1, 2}, Vec2{-2, 6.5f}, Vec2{3.3f, -1}}) {
+    Vec2 s = cam->worldToScreen(w);
+    Vec2 mine = view.worldToScreen(w);
+    EXPECT_NEAR(s.x, mine.x, 1e-2);
+    EXPECT_NEAR(s.y, mine.y, 1e-2);
+    Vec2 back = cam->screenToWorld(s);
+    EXPECT_NEAR(back.x, w.x, 1e-4);
+    EXPECT_NEAR(back.y, w.y, 1e-4);
+  }
+  // The camera's position is the middle of its viewport (the picture sits at the top).
+  Vec2 mid = cam->worldToScreen({1, 2});
+  EXPECT_NEAR(mid.x, 540, 0.01);
+  EXPECT_NEAR(mid.y, 2400 * 0.9f / 2, 0.01);
+}
+
+/// A canvas with a button under a panel's edge, and a second canvas above with a dimmer.
+constexpr const char* kUiScene = R"({
+  "name": "ui", "camera": {"size": 6.4, "position": [0, 0, -10]},
+  "objects": [
+    {"name": "hud", "components": [{"type": "Canvas", "sortingOrder": 100}], "children": [
+      {"name": "go", "position": [0, 400],
+       "components": [{"type": "UIRect", "size": [300, 100]}, {"type": "UIImage", "color": "#44aa44"},
+                      {"type": "UIButton", "method": "nothing"}],
+       "children": [{"name": "go_icon", "position": [100, 0],
+                     "components": [{"type": "UIRect", "size": [60, 60]}, {"type": "UIImage", "sprite": "icon_home"}]}]},
+      {"name": "off", "position": [0, -400],
+       "components": [{"type": "UIRect", "size": [300, 100]}, {"type": "UIImage"},
+                      {"type": "UIButton", "method": "nothing", "interactable": false}]},
+      {"name": "panel", "position": [0, 0],
+       "components": [{"type": "UIRect", "size": [600, 300]}, {"type": "UIImage", "color": "#ffffff"}]}]},
+    {"name": "top", "active": false, "components": [{"type": "Canvas", "sortingOrder": 200}], "children": [
+      {"name": "dim", "components": [{"type": "UIRect", "size": [1080, 2160]}, {"type": "UIImage", "color": "#00000080"}]}]}
+  ]})";
+
+TEST_F(RenderTest, PressesFindTheTopmostButtonAndPanelsStopThem) {
+  game.loadSceneJson(kUiScene);
+  Engine& e = game.engine();
+  // Canvas units are half a pixel here: "go" spans x 195..345, y 315..365 on the screen.
+  struct Case {
+    Vec2 at;
+    const char* button;  // null: none
+    bool covered;
+  };
+  const Case cases[] = {
+      {{200, 340}, "go", true},       // on the button
+      {{320, 340}, "go", true},       // on the icon inside the button: still the button
+      {{100, 340}, nullptr, false},   // beside it: nothing
+      {{270, 540}, nullptr, true},    // on the panel: no button, but the press stops there
+      {{270, 740}, nullptr, true},    // a button that is not interactable takes no click
+  };
+  for (const Case& c : cases) {
+    UIHit hit = hitTestUI(e, c.at, Camera::screenSize());
+    EXPECT_EQ(hit.covered, c.covered) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(hit.button ? hit.button->name : std::string("none"), c.button ? c.button : "none")
+        << c.at.x << "," << c.at.y;
+  }
+  // The upper canvas, once shown, covers everything below it.
+  game.find("hud");  // still there
+  for (auto* o : e.scene().allObjects())
+    if (o->name == "top") o->setActive(true);
+  UIHit hit = hitTestUI(e, {200, 340}, Camera::screenSize());
+  EXPECT_TRUE(hit.covered);
+  EXPECT_EQ(hit.button, nullptr);
+}
+
+TEST_F(RenderTest, AWindowPressAndReleaseOnAButtonClicksIt) {
+  game.loadSceneJson(kUiScene);
+  installUiHitTest(game.engine());
+  Input& in = game.engine().input();
+  in.queuePress({200, 340});
+  in.queueRelease({210, 345});
+  game.run(0.05);
+  // Pressed on the button but released off it: no click.
+  in.queuePress({200, 340});
+  in.queueRelease({100, 700});
+  game.run(0.05);
+  auto clicks = game.trace("click");
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0]["object"], "go");
+}
+
+TEST_F(RenderTest, MissingArtIsLoggedAndDrawsNothing) {
+  game.loadSceneJson(R"({"name": "broken_art", "camera": {"size": 6.4},
+    "objects": [
+      {"name": "ghost", "components": [{"type": "SpriteRenderer", "sprite": "no_such_sprite"}]},
+      {"name": "thing", "components": [{"type": "SpriteRenderer", "sprite": "../palette"}]},
+      {"name": "nobody", "components": [{"type": "RigRenderer", "rig": "no_such_rig"}]}]})");
+  game.run(0.05);
+  Picture pic(shoot("broken.png"));
+  ASSERT_TRUE(pic.ok());
+  Rgb c = pic.at({270, 540});
+  Rgb bg{26, 23, 20};  // the camera's default background
+  EXPECT_NEAR(c.r, bg.r, 2);
+  EXPECT_NEAR(c.g, bg.g, 2);
+  EXPECT_NEAR(c.b, bg.b, 2);
+  std::string logs;
+  for (auto& e : game.trace("log")) logs += e["line"].get<std::string>() + "\n";
+  EXPECT_NE(logs.find("art/no_such_sprite.json: missing file"), std::string::npos) << logs;
+  EXPECT_NE(logs.find("sprite '../palette': not a plain sprite name"), std::string::npos) << logs;
+  EXPECT_NE(logs.find("art/no_such_rig.rig.json: missing file"), std::string::npos) << logs;
+}
+
+TEST_F(RenderTest, ScreenshotToAnUnwritablePlaceFails) {
+  game.loadSceneFile(fixturePath("demo") / "demo.json");
+  std::string error;
+  EXPECT_FALSE(writeScreenshot(game.engine(), (dir.path() / "no_dir" / "x.png").string(), error));
+  EXPECT_NE(error.find("no_dir"), std::string::npos) << error;
+}
+
+}  // namespace
