@@ -17,7 +17,9 @@
 #include "platform/sdl_audio_output.h"
 #include "platform/sound_synth.h"
 #include "platform/trace.h"
+#include "platform/template_library.h"
 #include "platform/type_registry.h"
+#include "test_support.h"
 
 namespace {
 
@@ -138,6 +140,25 @@ TEST(AudioSource, WithoutClipOrOnInactiveObjectPlaysNothing) {
   EXPECT_FALSE(s->isPlaying()) << "deactivating the object stops its sound";
   s->play();
   EXPECT_FALSE(s->isPlaying());
+}
+
+TEST(AudioSource, SceneFilesSetItsFields) {
+  GameHarness game;
+  game.loadSceneJson(R"({"name": "t", "objects": [{"name": "speaker", "components": [
+      {"type": "AudioSource", "clipPath": "Sound/lava_bg", "loop": true, "playOnAwake": true,
+       "volume": 0.5, "mute": true}]}]})");
+  auto* s = game.find("speaker")->getComponent<AudioSource>();
+  ASSERT_NE(s->clip(), nullptr);
+  EXPECT_EQ(s->clip()->path, "Sound/lava_bg");
+  EXPECT_FLOAT_EQ(s->volume, 0.5f);
+  EXPECT_TRUE(s->mute);
+  game.run(5);
+  EXPECT_TRUE(s->isPlaying()) << "played on awake, and loops";
+
+  EXPECT_THROW(game.loadSceneJson(R"({"name": "t", "objects": [{"components": [
+      {"type": "AudioSource", "clipPath": "Sound/boom", "pitch": 2}]}]})"), LoadError);
+  EXPECT_THROW(game.loadSceneJson(R"({"name": "t", "objects": [{"components": [
+      {"type": "AudioSource", "loop": "yes"}]}]})"), LoadError);
 }
 
 TEST(AudioSystem, RefusesPathsThatAreNotSoundResources) {

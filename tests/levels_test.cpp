@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrongPullCase{5, R"({"actions": [{"t": 0.5, "tap": "key1"}, {"t": 2.0, "tap": "key2"}]})", "fail"},
         // The diamonds' pin strikes the water gate and comes back.
         WrongPullCase{6, R"({"actions": [{"t": 0.5, "tap": "key2"}]})", "none"},
-        // The red diamonds into the lava.
+        // The gold and the red diamonds into the lava.
         WrongPullCase{7, R"({"actions": [{"t": 0.5, "tap": "key2"}]})", "fail"},
         // The chest's pin strikes the lava gate and comes back.
         WrongPullCase{8, R"({"actions": [{"t": 0.5, "tap": "key2"}]})", "none"}),

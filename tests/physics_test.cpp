@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/type_registry.h"
+#include "app/validate_command.h"
 #include "test_support.h"
 
 namespace {
@@ -695,6 +697,17 @@ TEST(PhysicsScene, ABodyTypeIsANameAndAWrongOneIsRejected) {
     EXPECT_NE(message.find("bodyType"), std::string::npos) << message;
     EXPECT_NE(message.find("\"dynamic\" or \"kinematic\""), std::string::npos) << message;
   }
+}
+
+TEST(PhysicsScene, ValidateReportsABrokenLayerFile) {
+  auto dir = std::filesystem::temp_directory_path() / "pinfall_physics_validate_test";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "physics.json") << R"({"layers": {"0": "Default"}, "ignore": [["Default", "Lava"]]})";
+  std::ostringstream out, err;
+  EXPECT_EQ(runValidate(dir.string(), out, err), 1);
+  EXPECT_NE(out.str().find("physics.json: \"ignore\": unknown layer \"Lava\""), std::string::npos)
+      << out.str();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

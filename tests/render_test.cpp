@@ -258,3 +258,21 @@ TEST_F(RenderTest, ScreenshotToAnUnwritablePlaceFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScreenshotCommand, RunWritesThePictureAtTheAskedTime) {
+  TempDir dir;
+  auto png = dir.path() / "at_half.png";
+  ProcessResult r = runPinfall({"run", (fixturePath("demo") / "demo.json").string(), "--seconds", "1",
+                                "--screenshot", "0.5:" + png.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  Picture pic(png);
+  ASSERT_TRUE(pic.ok());
+  EXPECT_EQ(pic.width(), 540);
+  EXPECT_EQ(pic.height(), 1080);
+  Rgb button = pic.at({185, 230});
+  EXPECT_NEAR(button.r, 0xe8, 12);
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/behaviour.h"
+#include "platform/scene_manager.h"
 #include "platform/store.h"
 #include "platform/trace.h"
 #include "platform/type_registry.h"
@@ -125,6 +126,22 @@ TEST_F(SoundManagerTest, AManagerFoundBeforeItsCreationStepStillLasts) {
   EXPECT_EQ(manager(), lasting);
   EXPECT_EQ(liveManagers(), std::vector<M*>{lasting});
   EXPECT_TRUE(lasting->music_background->isPlaying());
+}
+
+TEST_F(SoundManagerTest, TheGamesOwnScenesKeepOneManagerThroughBackgroundLoads) {
+  game.loadScene("menu");
+  game.run(0.1);
+  M* lasting = manager();
+  ASSERT_NE(lasting, nullptr);
+  EXPECT_TRUE(lasting->music_background->isPlaying());
+  auto load = game.engine().scenes().loadSceneAsync("level_1", true);
+  ASSERT_NE(load, nullptr);
+  game.run(0.5);
+  ASSERT_TRUE(load->isDone());
+  EXPECT_EQ(game.engine().scene().name(), "level_1");
+  EXPECT_EQ(liveManagers(), std::vector<M*>{lasting}) << "the level frame's manager stood down";
+  EXPECT_FALSE(lasting->music_background->isPlaying());
+  EXPECT_TRUE(lasting->music_game->isPlaying());
 }
 
 TEST_F(SoundManagerTest, WithMusicOffNoTrackStartsAndTheToggleTurnsItOn) {

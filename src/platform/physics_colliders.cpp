@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 #include "engine.h"
 #include <box2d/b2_distance.h>
 
 #include "physics_impl.h"
+#include "trace.h"
 
 namespace {
 /// Shapes smaller than this (world units) have no area worth simulating: a collider scaled down
@@ -218,8 +218,8 @@ void CircleCollider::rememberShape() {
 void PolygonCollider::makeShapes(ShapeSet& out, const b2Body& body) const {
   if (points.size() < 3) {
     if (!points.empty())
-      std::fprintf(stderr, "physics: PolygonCollider on '%s' needs at least 3 points\n",
-                   objectName(*this));
+      debugLog(std::string("PolygonCollider on '") + objectName(*this) +
+               "' needs at least 3 points: it has no shape");
     return;
   }
   std::vector<b2Vec2> p;

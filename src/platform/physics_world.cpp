@@ -1,13 +1,27 @@
 // The physics world: the Box2D world, layers, ignored pairs and the physics part of the tick.
-#include <cstdio>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine.h"
 #include "physics_impl.h"
+#include "trace.h"
+#include "validation.h"
 
 namespace {
+// `pinfall validate` checks the layer settings too (a missing file is allowed: one layer).
+const bool kSettingsCheckRegistered = (extraValidators().push_back([] {
+  std::vector<std::string> errors;
+  Engine& engine = Engine::current();
+  auto path = engine.config().assetsDir / "physics.json";
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) {
+    auto err = engine.physics().loadSettings(path.string());
+    if (!err.empty()) errors.push_back("physics.json: " + err);
+  }
+  return errors;
+}), true);
+
 const b2Vec2 kDefaultGravity{0.0f, -9.81f};
 const std::string kNoName;
 using Json = nlohmann::json;
@@ -29,7 +43,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : m_impl(std::make_unique<Impl>(*this
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) {
     auto err = loadSettings(path.string());
-    if (!err.empty()) std::fprintf(stderr, "physics: %s: %s\n", path.string().c_str(), err.c_str());
+    if (!err.empty()) debugLog("physics.json: " + err + "; every layer meets every other");
   }
 }
 

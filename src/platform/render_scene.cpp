@@ -261,6 +261,11 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
   size_t common = 0;
   bool sameView = m_backdrop && width == m_backdropW && height == m_backdropH &&
                   sameAffine(m_worldToScreen, m_backdropView) && m_background == m_backdropBg;
+  // While the camera moves (a zoom) nothing stays put on the screen: no picture is kept.
+  bool viewStill = width == m_lastW && height == m_lastH && sameAffine(m_worldToScreen, m_lastView);
+  m_lastW = width;
+  m_lastH = height;
+  m_lastView = m_worldToScreen;
   while (common < lead && common < m_lastLead.size() && sameBackdropItem(m_items[common], m_lastLead[common]))
     ++common;
   if (!sameView) m_backdropCount = 0;
@@ -270,7 +275,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     SDL_RenderCopy(m_renderer, m_backdrop, nullptr, nullptr);
     SDL_RenderSetClipRect(m_renderer, &m_clip);
     start = common;
-  } else if (common > 0 && SDL_RenderTargetSupported(m_renderer)) {
+  } else if (common > 0 && viewStill && SDL_RenderTargetSupported(m_renderer)) {
     if (m_backdrop && (m_backdropW != width || m_backdropH != height)) {
       SDL_DestroyTexture(m_backdrop);
       m_backdrop = nullptr;
@@ -564,7 +569,7 @@ void SceneRenderer::drawCanvas(const Canvas& canvas) {
       std::string part;
       int totalH = 0;
       while (std::getline(ss, part, '\n')) {
-        lines.push_back(m_text.line(part, pixelSize, text->color, text->outlineColor));
+        lines.push_back(m_text.line(part, pixelSize, text->color, text->outlineColor, text->bold));
         totalH += lines.back().h ? lines.back().h : pixelSize;
       }
       float y = box.px.y + box.px.h / 2 - totalH / 2.0f;

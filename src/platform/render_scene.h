@@ -94,6 +94,8 @@ class SceneRenderer {
   Affine2 m_backdropView;
   Color m_backdropBg{0, 0, 0, 0};
   std::vector<Item> m_lastLead;
+  int m_lastW = 0, m_lastH = 0;
+  Affine2 m_lastView;
 
   // Pictures of sprites that stay put (see drawCachedSprite()), by object and component.
   struct CachedSprite {

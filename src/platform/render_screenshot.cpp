@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "ad_overlay.h"
 #include "engine.h"
 #include "render_components.h"
 #include "render_scene.h"
@@ -28,6 +29,7 @@ bool writeScreenshot(Engine& engine, const std::string& pngPath, std::string& er
   {
     SceneRenderer scene(renderer, engine.config().assetsDir / "art");
     scene.draw(engine, w, h);
+    drawAdOverlay(renderer, engine.ads(), w, h);  // as the window shows it
     SDL_RenderPresent(renderer);
   }
   SDL_DestroyRenderer(renderer);

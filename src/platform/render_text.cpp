@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "trace.h"
 
@@ -24,30 +25,34 @@ TextCache::TextCache(SDL_Renderer* renderer) : m_renderer(renderer) {
 TextCache::~TextCache() {
   for (auto& [k, e] : m_lines)
     if (e.line.texture) SDL_DestroyTexture(e.line.texture);
+  std::set<TTF_Font*> open;  // a stand-in face sits under two keys
   for (auto& [k, f] : m_fonts)
-    if (f) TTF_CloseFont(f);
+    if (f) open.insert(f);
+  for (TTF_Font* f : open) TTF_CloseFont(f);
   if (m_ttfStarted) TTF_Quit();
 }
 
-TTF_Font* TextCache::font(int pixelSize, int outlinePx) {
-  auto key = std::make_pair(pixelSize, outlinePx);
+TTF_Font* TextCache::font(int pixelSize, int outlinePx, bool bold) {
+  auto key = std::make_tuple(pixelSize, outlinePx, bold);
   auto it = m_fonts.find(key);
   if (it != m_fonts.end()) return it->second;
-  TTF_Font* f = m_fontMissing || !m_ttfStarted ? nullptr : TTF_OpenFont(kFontPath, pixelSize);
+  const char* path = bold ? kFontPath : kRegularFontPath;
+  TTF_Font* f = m_fontMissing || !m_ttfStarted ? nullptr : TTF_OpenFont(path, pixelSize);
+  if (!f && !bold) f = font(pixelSize, outlinePx, true);  // the bold face stands in
   if (!f && !m_fontMissing) {
     m_fontMissing = true;
-    debugLog(std::string("text: cannot open ") + kFontPath + ": " + TTF_GetError() +
-             " (text is not drawn)");
+    debugLog(std::string("text: cannot open ") + path + ": " + TTF_GetError() + " (text is not drawn)");
   }
-  if (f && outlinePx > 0) TTF_SetFontOutline(f, outlinePx);
+  if (f && outlinePx > 0 && TTF_GetFontOutline(f) != outlinePx) TTF_SetFontOutline(f, outlinePx);
   m_fonts[key] = f;
   return f;
 }
 
-TextCache::Line TextCache::line(const std::string& text, int pixelSize, Color color, Color outline) {
+TextCache::Line TextCache::line(const std::string& text, int pixelSize, Color color, Color outline,
+                                bool bold) {
   if (text.empty()) return {};
   pixelSize = std::clamp(pixelSize, 4, 400);
-  auto key = std::make_tuple(text, pixelSize, packRgb(color), packRgb(outline) | (outline.a > 0 ? 0x1000000u : 0));
+  auto key = std::make_tuple(text, pixelSize, packRgb(color), packRgb(outline) | (outline.a > 0 ? 0x1000000u : 0), bold);
   auto it = m_lines.find(key);
   if (it != m_lines.end()) {
     it->second.lastUsed = m_frame;
@@ -56,8 +61,8 @@ TextCache::Line TextCache::line(const std::string& text, int pixelSize, Color co
   Entry e;
   e.lastUsed = m_frame;
   int outlinePx = outline.a > 0 ? std::max(1, static_cast<int>(std::lround(pixelSize * 0.08))) : 0;
-  TTF_Font* fill = font(pixelSize, 0);
-  TTF_Font* ring = outlinePx ? font(pixelSize, outlinePx) : nullptr;
+  TTF_Font* fill = font(pixelSize, 0, bold);
+  TTF_Font* ring = outlinePx ? font(pixelSize, outlinePx, bold) : nullptr;
   if (fill) {
     SDL_Color fc{byte(color.r), byte(color.g), byte(color.b), 255};
     SDL_Surface* body = TTF_RenderUTF8_Blended(fill, text.c_str(), fc);
