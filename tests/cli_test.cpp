@@ -2,6 +2,9 @@
 // trace and final JSON, and validate.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "test_support.h"
 
 namespace {
@@ -112,6 +115,20 @@ TEST(CliTest, RunWritesTheStoreIntoTheDataDir) {
                        (data.path() / "profile").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(std::filesystem::is_directory(data.path() / "profile"));
+}
+
+TEST(CliTest, ScreenshotsAreWrittenAtTheirTimes) {
+  TempDir dir;
+  auto early = dir.path() / "early.png", late = dir.path() / "late.png";
+  auto r = runPinfall({"run", (fixturePath("determinism") / "gold_road.json").string(), "--seconds", "1",
+                       "--screenshot", "0.1:" + early.string(), "--screenshot", "1:" + late.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (auto& file : {early, late}) {
+    std::ifstream in(file, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG") << file;
+  }
 }
 
 TEST(CliTest, ValidateListsEveryBrokenFileAndExitsOne) {
