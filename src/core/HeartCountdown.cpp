@@ -20,7 +20,10 @@ Store& store() { return Engine::current().store(); }
 
 int64_t HeartCountdown::nowSeconds() {
   double now = Engine::current().clock().utcNow();
+  // Keep a wild clock inside 64 bits: the arithmetic on the record must never overflow.
+  constexpr double kLimit = 4.0e18;
   if (!std::isfinite(now)) return 0;
+  now = std::clamp(now, -kLimit, kLimit);
   return static_cast<int64_t>(std::trunc(now));
 }
 

@@ -27,18 +27,18 @@ constexpr SDL_Color kCloseCross{28, 24, 34, 255};
 constexpr SDL_Color kBannerColor{36, 32, 46, 235};
 constexpr SDL_Color kBannerEdge{232, 140, 48, 255};
 
-/// Fonts by pixel size, opened on first use. Dropped (not closed) if SDL_ttf was shut down behind
-/// our back, since closing a font after TTF_Quit is not allowed.
+/// Fonts by pixel size, opened on first use. The cache holds its own SDL_ttf reference (TTF_Init
+/// counts its callers), so the text renderer shutting its reference down between two frames does
+/// not free the FreeType library under fonts opened here.
 struct FontCache {
   std::map<int, TTF_Font*> fonts;
-  bool openedTtf = false;
+  bool holdsTtf = false;
   bool missingReported = false;
 
   TTF_Font* get(int size) {
-    if (TTF_WasInit() == 0) {
-      fonts.clear();
+    if (!holdsTtf) {
       if (TTF_Init() != 0) return nullptr;
-      openedTtf = true;
+      holdsTtf = true;
     }
     size = std::max(size, 6);
     auto it = fonts.find(size);
@@ -53,12 +53,11 @@ struct FontCache {
   }
 
   void release() {
-    if (TTF_WasInit() != 0)
-      for (auto& [size, font] : fonts)
-        if (font) TTF_CloseFont(font);
+    for (auto& [size, font] : fonts)
+      if (font) TTF_CloseFont(font);
     fonts.clear();
-    if (openedTtf && TTF_WasInit() != 0) TTF_Quit();
-    openedTtf = false;
+    if (holdsTtf) TTF_Quit();
+    holdsTtf = false;
   }
 };
 
