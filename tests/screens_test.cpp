@@ -171,6 +171,17 @@ TEST_F(ScreensTest, RewardButtonsOfThePanelsPlayTheirVideos) {
   EXPECT_EQ(world.text("coin_text"), "100");
 }
 
+TEST_F(ScreensTest, ADamagedNegativeHeartCountStillCountsDown) {
+  playLevel(1, 0, -2);
+  fail();
+  ASSERT_TRUE(world.shown("fail_panel"));
+  world.run(0.1);
+  EXPECT_EQ(world.text("fail_count_down").substr(0, 16), "Get +3 heart in ");
+  world.run(301);
+  EXPECT_EQ(world.sceneLoads(), (std::vector<std::string>{"level_1", "level_1"}));
+  EXPECT_EQ(world.store().getInt("life_player", 0), 3);
+}
+
 TEST_F(ScreensTest, AFailWithHeartsLeftHidesTheCountdownAndReplays) {
   playLevel(1, 0, 3);
   fail();

@@ -80,7 +80,8 @@ std::string HeartCountdown::format(int64_t seconds) {
 }
 
 int HeartCountdown::refill(int n) {
-  const int hearts = GameManagerTarvex::getNumberLife();
+  // A count below zero (a damaged store) refills from zero: "+3 hearts" gives three.
+  const int hearts = std::max(GameManagerTarvex::getNumberLife(), 0);
   GameManagerTarvex::saveNumberLIFE(std::min(hearts + n, kMaxHearts));
   return GameManagerTarvex::getNumberLife();
 }
