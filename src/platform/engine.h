@@ -52,7 +52,8 @@ struct EngineConfig {
 ///  2. start() of every behaviour not yet started (a starting scene: all of them, by
 ///     executionOrder() then scene order; objects created later: before their first update);
 ///  3. input: pointer press/release on colliders, UI button clicks, key releases;
-///  4. physics step, then contact events, then transforms synced from bodies;
+///  4. physics step, then transforms synced from bodies, then contact events (so a handler reads
+///     this step's positions, and a move it makes by code is not overwritten by the sync);
 ///  5. update() of every active and enabled behaviour;
 ///  6. timed sequences whose wait has elapsed resume;
 ///  7. removals and deferred physics changes are applied;
