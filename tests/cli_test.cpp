@@ -2,6 +2,9 @@
 // trace and final JSON, and validate.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "test_support.h"
 
 namespace {
@@ -96,6 +99,31 @@ TEST(CliTest, ScriptedRunStreamsTheTraceThenPrintsTheResult) {
   for (size_t i = 0; i + 1 < events.size(); ++i) EXPECT_LE(events[i].value("t", 0.0), 11.0);
 }
 
+TEST(CliTest, ARunFollowsTheGameIntoTheNextLevelAndKeepsItsFirstOutcome) {
+  auto r = runPinfall({"run", "level_1", "--actions", cli("level_1_then_next.json"), "--trace", "--utc",
+                       "1767225600", "--seconds", "14"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto lines = r.outLines();
+  ASSERT_FALSE(lines.empty());
+  std::vector<std::pair<std::string, double>> scenes;
+  nlohmann::json firstOutcome;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    auto e = nlohmann::json::parse(lines[i]);
+    if (e["event"] == "scene") scenes.push_back({e["name"], e["t"]});
+    if (e["event"] == "outcome" && firstOutcome.is_null()) firstOutcome = e;
+  }
+  ASSERT_EQ(scenes.size(), 2u) << r.out;
+  EXPECT_EQ(scenes[1].first, "level_2");
+  EXPECT_GT(scenes[1].second, 6.0) << "script times count from the first scene's start";
+  auto result = nlohmann::json::parse(lines.back());
+  EXPECT_EQ(result["scene"], "level_2");
+  ASSERT_FALSE(firstOutcome.is_null());
+  EXPECT_EQ(result["outcome"], firstOutcome["result"]);
+  EXPECT_EQ(result["outcome"], "win");
+  EXPECT_DOUBLE_EQ(result["outcome_time"].get<double>(), firstOutcome["t"].get<double>());
+  EXPECT_LT(result["outcome_time"].get<double>(), 6.0);
+}
+
 TEST(CliTest, RunWithoutTraceIsOneJsonLine) {
   auto r = runPinfall({"run", (fixturePath("cli") / "good" / "scenes" / "plain.json").string(), "--assets",
                        goodAssets(), "--seconds", "0.5"});
@@ -112,6 +140,20 @@ TEST(CliTest, RunWritesTheStoreIntoTheDataDir) {
                        (data.path() / "profile").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(std::filesystem::is_directory(data.path() / "profile"));
+}
+
+TEST(CliTest, ScreenshotsAreWrittenAtTheirTimes) {
+  TempDir dir;
+  auto early = dir.path() / "early.png", late = dir.path() / "late.png";
+  auto r = runPinfall({"run", (fixturePath("determinism") / "gold_road.json").string(), "--seconds", "1",
+                       "--screenshot", "0.1:" + early.string(), "--screenshot", "1:" + late.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (auto& file : {early, late}) {
+    std::ifstream in(file, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG") << file;
+  }
 }
 
 TEST(CliTest, ValidateListsEveryBrokenFileAndExitsOne) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "loader_probe.h"
+#include "platform/render_components.h"
 #include "platform/scene.h"
 #include "platform/scene_manager.h"
 #include "platform/template_library.h"
@@ -71,6 +72,9 @@ const BrokenCase kBroken[] = {
      R"({"objects": [{"name": "a", "children": [{"name": "b", "components": [{"type": "LoaderProbe", "flag": 1}]}]}]})",
      {"object 'a/b'", "field 'flag'", "boolean"}},
     {"camera with an unknown key", R"({"camera": {"size": 6.4, "zoom": 2}})", {"camera", "unknown key 'zoom'"}},
+    {"camera with a bad size", R"({"camera": {"size": -1}})", {"camera", "field 'size'", "positive number"}},
+    {"camera with a bad colour", R"({"camera": {"background": "not-a-colour"}})",
+     {"camera", "field 'backgroundColor'", "not-a-colour"}},
     {"objects not an array", R"({"objects": {"a": 1}})", {"'objects'", "array"}},
 };
 
@@ -213,6 +217,21 @@ TEST_F(LoaderGoodTest, EveryComponentIsAttachedBeforeAnyAwakeAndAwakeSeesReferen
   // Scene order: the first copy's root, then its arm.
   EXPECT_EQ(log[firstAwake], "awake base target=-");
   EXPECT_EQ(log[firstAwake + 1], "awake left target=probe");
+}
+
+TEST(LoaderTest, TheSceneCameraIsTheFirstObject) {
+  GameHarness game(loaderAssets());
+  game.loadSceneJson(R"({"camera": {"size": 5, "position": [1, 2], "background": [1, 0, 0]},
+                         "objects": [{"name": "a"}]})");
+  auto all = game.engine().scene().allObjects();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0]->name, "Main Camera");
+  Camera* camera = all[0]->getComponent<Camera>();
+  ASSERT_TRUE(camera);
+  EXPECT_EQ(Camera::main(), camera);
+  EXPECT_FLOAT_EQ(camera->orthographicSize, 5);
+  EXPECT_EQ(all[0]->position(), Vec3(1, 2, -10));
+  EXPECT_EQ(camera->backgroundColor, (Color{1, 0, 0, 1}));
 }
 
 TEST(LoaderTest, InstantiatePlacesACheapCopyOfACachedTemplate) {

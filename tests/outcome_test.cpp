@@ -181,8 +181,7 @@ TEST(OutcomeController, WinPaysCoinsRefreshesCoinTextsAndUnlocksTheNextLevel) {
   EXPECT_EQ(GM::getNumberScore(), 170);
   EXPECT_EQ(GM::getUnclockLevel(), 8);
   EXPECT_EQ(GM::getNumberLife(), 3);
-  for (const char* coins : {"coins", "panel_coins"})
-    EXPECT_EQ(level.component<UIText>(coins)->text, "170") << coins;
+  EXPECT_EQ(level.component<UIText>("coin_text")->text, "170");
   EXPECT_FALSE(level.active("skip_button"));
   EXPECT_FALSE(level.active("containHeart"));
   EXPECT_FALSE(level.active("goal_banner"));
@@ -236,7 +235,7 @@ TEST(OutcomeController, ASmallCameraKeepsItsSizeButStillFollowsThePlayer) {
   Level level;
   Camera* camera = Camera::main();
   camera->orthographicSize = 2.5f;
-  level.findAny("outcome")->getComponent<Triger_Win_Fail>()->zoomSize_camera = 2.5f;
+  level.findAny("level_outcome")->getComponent<Triger_Win_Fail>()->zoomSize_camera = 2.5f;
   Triger_Win_Fail::showFail();
   level.until(level.engine->time() + 2);
   EXPECT_FLOAT_EQ(camera->orthographicSize, 2.5f);

@@ -89,6 +89,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReactionCase{"lava_on_rock.json", "DUNG_NHAM", STATES::LAVA, STATES::ROCK, 0.0f, 0.5f}),
     [](const auto& info) { return std::string(info.param.watched); });
 
+TEST(DynamicParticle, ASmallLavaParticleTurnedToRockKeepsAPositiveSize) {
+  spine::Run run("lava_on_rock.json");
+  run.findAny("DUNG_NHAM")->setLocalScale({0.4f, 0.4f, 1});
+  ASSERT_GT(stepUntilStateChanges(run, "DUNG_NHAM", STATES::LAVA, 3), 0);
+  Vec3 s = run.findAny("DUNG_NHAM")->localScale();
+  EXPECT_EQ(particle(run, "DUNG_NHAM")->currentState, STATES::ROCK);
+  EXPECT_NEAR(s.x, 0.2f, 1e-5) << "halved where taking 0.5 off would leave nothing";
+  EXPECT_NEAR(s.y, 0.2f, 1e-5);
+  EXPECT_NEAR(s.z, 0.5f, 1e-5);
+}
+
 TEST(DynamicParticle, LavaBurningTreasureFailsTheLevelOnce) {
   spine::Run run("lava_burns_gold.json");
   // The first gold to burn marks the contact.
@@ -180,7 +191,45 @@ TEST(ParticleGenerator, PoursOneParticlePerFrameUntilItsQuota) {
     EXPECT_EQ(p->currentState, STATES::VANG);
     EXPECT_FLOAT_EQ(p->particleLifeTime, 0);
     EXPECT_EQ(o->parent(), parent);
+    EXPECT_NEAR(o->lossyScale().x, 0.8f, 1e-5) << "the parent's scale, kept in the world";
     EXPECT_NE(o->name, "VANG") << "emitted particles carry no material name";
   }
   EXPECT_EQ(run.findAny("pour")->getComponent<ParticleGenerator>()->count, 30);
+  EXPECT_EQ(run.cueCalls("PlaySoundCoin"), 1) << "the coin sound comes once, at the start";
+  EXPECT_EQ(run.cueCalls("PlayLava_Background"), 0);
 }
+
+struct WalkHookCase {
+  const char* fixture;
+  bool walks;
+};
+
+class ParticleEventWalk : public ::testing::TestWithParam<WalkHookCase> {};
+
+TEST_P(ParticleEventWalk, OnlyTreasureLandingOnTheGroundDrawsThePlayer) {
+  const WalkHookCase& c = GetParam();
+  spine::Run run(c.fixture);
+  run.until(3);
+  auto run13 = run.animatorTime("contentPlayer", "13_ Run");
+  EXPECT_EQ(run13.has_value(), c.walks);
+  if (!c.walks) {
+    EXPECT_EQ(PlayerManager::player_move->move_index, 0);
+    return;
+  }
+  EXPECT_GT(run.findAny("Player")->localScale().x, 0) << "faces the gold on its right";
+  EXPECT_EQ(PlayerManager::player_move->move_index, 2);
+  // One command: the player keeps walking toward the gold. (Emitted gold has no material name,
+  // so the body's treasure rule does not see it; other rules decide such levels.)
+  float x0 = run.findAny("contentPlayer")->position().x;
+  run.until(4);
+  EXPECT_GT(run.findAny("contentPlayer")->position().x, x0 + 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Particles, ParticleEventWalk,
+    ::testing::Values(WalkHookCase{"walk_to_gold.json", true}, WalkHookCase{"gold_in_cup.json", false},
+                      WalkHookCase{"water_on_ground.json", false}),
+    [](const auto& info) {
+      std::string n = info.param.fixture;
+      return n.substr(0, n.find('.'));
+    });

@@ -66,6 +66,17 @@ TEST(Pins, TheSlowPinTakesItsTimeAndTheFastOneOutrunsIt) {
   EXPECT_TRUE(run.findAny("key_block")->getComponent<DragKey>()->move_open);
 }
 
+TEST(Pins, ReleasingASlowPinAgainMidSlideKeepsItGoingAndSoundsAgain) {
+  spine::Run run("pins.json");
+  run.until(0.2);
+  run.tap("key_spin");
+  run.until(0.4);
+  run.tap("key_spin");
+  EXPECT_EQ(run.cueCalls("playSoundOpenSword"), 2);
+  run.until(2.0);
+  expectAt(at(run, "key_spin"), -1, 2.4f, -3, "arrived at the same target");
+}
+
 TEST(Pins, TheFirstPressHidesTheTutorial) {
   spine::Run run("pins.json");
   run.until(0.2);

@@ -10,6 +10,7 @@
 #include "core/Triger_Win_Fail.h"
 #include "platform/physics.h"
 #include "spine_support.h"
+#include "test_support.h"
 
 using GM = GameManagerTarvex;
 
@@ -17,72 +18,112 @@ namespace {
 
 constexpr double kTick = Engine::kTickSeconds;
 
-bool activeObject(const spine::Run& run, const std::string& name) {
-  SceneObject* o = run.findAny(name);
-  return o && o->activeInHierarchy();
+}  // namespace
+
+namespace {
+
+/// Times of the "flag" events that raised `flag` in a harness run.
+std::vector<double> flagTimes(const GameHarness& game, const std::string& flag) {
+  std::vector<double> out;
+  for (auto& e : game.trace("flag"))
+    if (e.value("flag", "") == flag) out.push_back(e["t"].get<double>());
+  return out;
+}
+
+std::optional<double> animatorTime(const GameHarness& game, const std::string& state) {
+  for (auto& e : game.trace("animator"))
+    if (e.value("object", "") == "contentPlayer" && e.value("state", "") == state)
+      return e["t"].get<double>();
+  return std::nullopt;
+}
+
+bool cuePlayed(const GameHarness& game, const std::string& cue) {
+  for (auto& e : game.trace("cue"))
+    if (e.value("name", "") == cue && e.value("played", false)) return true;
+  return false;
+}
+
+bool activeObject(const GameHarness& game, const std::string& name) {
+  for (auto* o : const_cast<GameHarness&>(game).engine().scene().allObjects())
+    if (o->name == name) return o->activeInHierarchy();
+  return false;
 }
 
 }  // namespace
 
-TEST(LevelRoad, PulledPinDropsGoldOnThePlayerWhoWinsAndIsPaid) {
-  spine::Run run("road_gold.json");
-  run.until(0.5);
-  run.tap("key1");
-  run.until(7);
+class LevelRoad : public GameTest {
+ protected:
+  void play(const char* scene) {
+    game.loadSceneFile(spine::fixture(scene));
+    game.applyActionsFile(spine::fixture("tap_key1.json"));
+    game.run(7);
+  }
+};
 
-  auto outcomes = run.outcomes();
-  ASSERT_EQ(outcomes.size(), 1u);
-  EXPECT_EQ(outcomes[0].first, "win");
-  auto winFlags = run.flagTimes("WIN_FLAG");
+TEST_F(LevelRoad, PulledPinDropsGoldOnThePlayerWhoWinsAndIsPaid) {
+  play("road_gold.json");
+  ASSERT_EQ(game.outcome(), "win");
+  auto winFlags = flagTimes(game, "WIN_FLAG");
   ASSERT_FALSE(winFlags.empty());
   double raised = winFlags.front();
-  // The gold fell after the pull, and the win came 1.8 s after it touched the body.
+  // The gold fell after the pull at 0.5 s, and the win came 1.8 s after it touched the body.
   EXPECT_GT(raised - 1.8, 0.5);
   EXPECT_LT(raised - 1.8, 2.5);
   // The controller takes the flag on its next frame; the player celebrates as it is raised.
-  EXPECT_NEAR(outcomes[0].second, raised + kTick, kTick + 1e-6);
-  auto happy = run.animatorTime("contentPlayer", "06_ Happy");
+  EXPECT_NEAR(game.outcomeTime(), raised + kTick, kTick + 1e-6);
+  auto happy = animatorTime(game, "06_ Happy");
   ASSERT_TRUE(happy);
   EXPECT_NEAR(*happy, raised, 1e-6);
-  EXPECT_TRUE(run.flagTimes("FAIL_FLAG").empty());
+  EXPECT_TRUE(flagTimes(game, "FAIL_FLAG").empty());
+  EXPECT_TRUE(cuePlayed(game, "playSoundOpenSword"));
+  EXPECT_TRUE(cuePlayed(game, "PlayPlayer_SMILE"));
+  EXPECT_TRUE(cuePlayed(game, "PlayWinLevel"));
 
-  EXPECT_TRUE(activeObject(run, "win_panel"));
-  EXPECT_FALSE(activeObject(run, "fail_panel"));
+  EXPECT_TRUE(activeObject(game, "win_panel"));
+  EXPECT_FALSE(activeObject(game, "fail_panel"));
   EXPECT_EQ(GM::getNumberScore(), 50);
   EXPECT_EQ(GM::getUnclockLevel(), 2);
   EXPECT_EQ(GM::getNumberLife(), 3);
   // The pin slid all the way to its target and stays there.
-  Vec3 pin = run.findAny("key1")->position();
+  Vec3 pin = game.find("key1")->position();
   EXPECT_NEAR(pin.x, 4.0, 1e-4);
   EXPECT_FLOAT_EQ(pin.z, -3);
 }
 
-TEST(LevelRoad, LavaKillsThePlayerAndTheFailTakesAHeart) {
-  spine::Run run("road_lava.json");
-  run.until(0.5);
-  run.tap("key1");
-  run.until(6);
-
-  auto outcomes = run.outcomes();
-  ASSERT_EQ(outcomes.size(), 1u);
-  EXPECT_EQ(outcomes[0].first, "fail");
-  auto dead = run.animatorTime("contentPlayer", "38_ Dead");
+TEST_F(LevelRoad, LavaKillsThePlayerAndTheFailTakesAHeart) {
+  play("road_lava.json");
+  ASSERT_EQ(game.outcome(), "fail");
+  auto dead = animatorTime(game, "38_ Dead");
   ASSERT_TRUE(dead);
-  auto fails = run.flagTimes("FAIL_FLAG");
+  auto fails = flagTimes(game, "FAIL_FLAG");
   ASSERT_FALSE(fails.empty());
   EXPECT_NEAR(fails.front() - *dead, 0.2, kTick + 1e-6);
-  EXPECT_TRUE(run.flagTimes("WIN_FLAG").empty());
+  EXPECT_TRUE(flagTimes(game, "WIN_FLAG").empty());
+  EXPECT_TRUE(cuePlayed(game, "Play_Hot_lava"));
+  EXPECT_TRUE(cuePlayed(game, "PlayFailLevel"));
 
-  EXPECT_TRUE(activeObject(run, "fail_panel"));
+  EXPECT_TRUE(activeObject(game, "fail_panel"));
   EXPECT_EQ(GM::getNumberLife(), 2);
   EXPECT_EQ(GM::getNumberScore(), 0);
   // The dead player is frozen: kinematic, its body collider off.
   Player_Move* move = PlayerManager::player_move.get();
   ASSERT_NE(move, nullptr);
   EXPECT_TRUE(move->DIE_PLAYER);
-  SceneObject* player = run.findAny("Player");
+  SceneObject* player = game.find("Player");
   EXPECT_EQ(player->getComponent<Rigidbody>()->bodyType, BodyType::Kinematic);
   EXPECT_FALSE(player->getComponents<Collider>().front()->enabled());
+}
+
+TEST(LevelRoadCommandLine, TheRunReportsTheWinItsTimeAndTheSavedCoins) {
+  ProcessResult r = runPinfall({"run", spine::fixture("road_gold.json").string(), "--actions",
+                                spine::fixture("tap_key1.json").string(), "--seconds", "6"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto lines = r.outLines();
+  ASSERT_FALSE(lines.empty());
+  auto result = nlohmann::json::parse(lines.back());
+  EXPECT_EQ(result["outcome"], "win") << lines.back();
+  EXPECT_GT(result["outcome_time"].get<double>(), 2.3) << lines.back();
+  EXPECT_EQ(result["store"]["number_score"], 50) << lines.back();
 }
 
 TEST(PlayerBody, ADeathWithinTheWaitCancelsThePendingWin) {

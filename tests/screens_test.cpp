@@ -3,9 +3,13 @@
 // button clicks across real scene loads of the menu and small fixture levels.
 #include <gtest/gtest.h>
 
+#include "audio/SoundManagerTarvexGame.h"
+#include "characters/PlayerManager.h"
 #include "core/GameManagerTarvex.h"
 #include "core/Triger_Win_Fail.h"
+#include "platform/ad_network.h"
 #include "screens/camera_set.h"
+#include "screens/click_feature_button.h"
 #include "screens/StorePage.h"
 #include "screens_support.h"
 
@@ -69,6 +73,9 @@ TEST_F(ScreensTest, StartPlaysTheFurthestLevelReachedNotTheLastPlayed) {
 
 TEST_F(ScreensTest, WinPanelNextLoadsTheNextLevelWithTheWinPaid) {
   playLevel(1, 120, 2);
+  // The level frame's sound manager is the lasting one when a level is the first scene.
+  SoundManagerTarvexGame* lasting = SoundManagerTarvexGame::Instance.get();
+  ASSERT_TRUE(lasting);
   win();
   ASSERT_TRUE(world.shown("win_panel"));
   EXPECT_FALSE(world.shown("skip_button"));
@@ -81,6 +88,7 @@ TEST_F(ScreensTest, WinPanelNextLoadsTheNextLevelWithTheWinPaid) {
   world.click("next_button");
   world.run(1.0);
   ASSERT_EQ(world.scene(), "level_2");
+  EXPECT_EQ(SoundManagerTarvexGame::Instance.get(), lasting) << "it survives the load";
   EXPECT_EQ(world.text("level_name"), "LEVEL 002");
   EXPECT_EQ(world.text("coin_text"), "170");
   EXPECT_EQ(world.store().getInt("unlock_level", 0), 2);
@@ -135,6 +143,45 @@ TEST_F(ScreensTest, LosingTheLastHeartCountsDownAndReloadsTheLevelByItself) {
   EXPECT_TRUE(isRed(world.imageColor("heart_3")));
 }
 
+// The panel's reward buttons reach the rewarded video: the heart video on the no-hearts form,
+// the doubled coins on the win panel.
+TEST_F(ScreensTest, RewardButtonsOfThePanelsPlayTheirVideos) {
+  playLevel(1, 0, 1);
+  fail();
+  world.run(1.0);  // the shared video has loaded
+  world.click("get_heart");
+  world.run(0.5);
+  ASSERT_TRUE(world.engine().ads().overlayShown());
+  world.run(5.5);
+  ASSERT_TRUE(world.engine().ads().pressClose());
+  world.run(1.0);
+  EXPECT_EQ(world.sceneLoads(), (std::vector<std::string>{"level_1", "level_1"}));
+  EXPECT_EQ(world.store().getInt("life_player", -1), 3);
+  EXPECT_EQ(world.store().getString("start_count_time", "x"), "");
+
+  win();
+  world.run(1.0);
+  world.click("x2_coin");
+  world.run(0.5);
+  ASSERT_TRUE(world.engine().ads().overlayShown());
+  world.run(5.5);
+  ASSERT_TRUE(world.engine().ads().pressClose());
+  world.run(3.0);
+  EXPECT_EQ(world.store().getInt("number_score", -1), 100);
+  EXPECT_EQ(world.text("coin_text"), "100");
+}
+
+TEST_F(ScreensTest, ADamagedNegativeHeartCountStillCountsDown) {
+  playLevel(1, 0, -2);
+  fail();
+  ASSERT_TRUE(world.shown("fail_panel"));
+  world.run(0.1);
+  EXPECT_EQ(world.text("fail_count_down").substr(0, 16), "Get +3 heart in ");
+  world.run(301);
+  EXPECT_EQ(world.sceneLoads(), (std::vector<std::string>{"level_1", "level_1"}));
+  EXPECT_EQ(world.store().getInt("life_player", 0), 3);
+}
+
 TEST_F(ScreensTest, AFailWithHeartsLeftHidesTheCountdownAndReplays) {
   playLevel(1, 0, 3);
   fail();
@@ -159,6 +206,46 @@ TEST_F(ScreensTest, ToolbarReloadAndHome) {
   world.click("home_button");
   world.run(1.0);
   EXPECT_EQ(world.scene(), "menu");
+}
+
+TEST_F(ScreensTest, FourthRestartShowsTheFullScreenAdAndRestartsWhenItCloses) {
+  playLevel(1);
+  world.run(1.2);  // the interstitial has loaded
+  for (int i = 0; i < 3; ++i) {
+    world.click("reload");
+    world.run(1.2);
+  }
+  ASSERT_EQ(world.sceneLoads().size(), 4u);
+  world.click("reload");
+  world.run(1.0);
+  EXPECT_TRUE(world.engine().ads().overlayShown());
+  EXPECT_EQ(world.sceneLoads().size(), 4u) << "nothing loads while the advertisement is up";
+  ASSERT_TRUE(world.engine().ads().pressClose());
+  world.run(1.5);
+  EXPECT_EQ(world.sceneLoads().size(), 5u);
+  // The count starts again: the next press restarts at once.
+  world.click("reload");
+  world.run(1.2);
+  EXPECT_EQ(world.sceneLoads().size(), 6u);
+  EXPECT_FALSE(world.engine().ads().overlayShown());
+}
+
+TEST_F(ScreensTest, RestartIsRefusedWhileThePlayerIsDead) {
+  world.engine().scenes().loadSceneJson({{"name", "level_1"},
+                                         {"objects",
+                                          {{{"template", "frame/level_frame"}},
+                                           {{"name", "Player"}, {"template", "characters/player"}}}}});
+  world.engine().step();
+  ASSERT_TRUE(PlayerManager::player_move);
+  PlayerManager::player_move->DIE_PLAYER = true;
+  world.click("reload");
+  world.run(1.0);
+  EXPECT_EQ(world.sceneLoads().size(), 1u);
+  EXPECT_EQ(click_feature_button::count_ad, 0) << "a refused press does not count";
+  PlayerManager::player_move->DIE_PLAYER = false;
+  world.click("reload");
+  world.run(1.0);
+  EXPECT_EQ(world.sceneLoads().size(), 2u);
 }
 
 struct SkipCase {
@@ -275,6 +362,44 @@ TEST_F(ScreensTest, MenuStartWithoutHeartsAndNoCountdownRefillsAndPlays) {
   world.run(1.2);
   EXPECT_EQ(world.scene(), "level_1");
   EXPECT_EQ(world.store().getInt("life_player", -1), 3);
+}
+
+TEST_F(ScreensTest, LevelButtonsLoadTheirSceneWhateverTheHearts) {
+  const nlohmann::json picker = {
+      {"name", "menu"},
+      {"objects",
+       {{{"id", "picker"},
+         {"name", "picker"},
+         {"components", {{{"type", "Canvas"}}, {{"type", "load_new_scene"}, {"name_new_level", "level_9"},
+                                                {"loadingBg", {{"ref", "fade"}}}}}},
+         {"children",
+          {{{"name", "level_9_button"},
+            {"components", {{{"type", "UIRect"}}, {{"type", "UIButton"}, {"target", {{"ref", "picker"}}},
+                                                   {"behaviour", "load_new_scene"}, {"method", "LoadButton"}}}}},
+           {{"name", "play_button"},
+            {"components", {{{"type", "UIRect"}}, {{"type", "UIButton"}, {"target", {{"ref", "picker"}}},
+                                                   {"behaviour", "load_new_scene"}, {"method", "clickStartGame"}}}}},
+           {{"id", "fade"},
+            {"name", "fade"},
+            {"active", false},
+            {"components", {{{"type", "UIRect"}}, {{"type", "UIImage"}, {"color", {0.2, 0.1, 0, 0}}}}}}}}}}}};
+  world.store().setInt("life_player", 0);
+  world.store().setInt("current_level", 30);
+  world.engine().scenes().loadSceneJson(picker);
+  world.engine().step();
+  world.click("level_9_button");
+  world.run(1.0);
+  EXPECT_EQ(world.scene(), "menu") << "a slow fade: one hundredth per step";
+  EXPECT_TRUE(world.shown("fade"));
+  world.run(1.0);
+  EXPECT_EQ(world.scene(), "level_9");
+
+  world.store().setInt("current_level", 30);
+  world.engine().scenes().loadSceneJson(picker);
+  world.engine().step();
+  world.click("play_button");
+  world.run(0.2);
+  EXPECT_EQ(world.scene(), "level_30") << "at once, without the overlay";
 }
 
 TEST_F(ScreensTest, GoalBannerForCustomLevels) {

@@ -98,6 +98,14 @@ class Run {
     return std::nullopt;
   }
 
+  /// How many times a sound cue was called (played or dropped).
+  int cueCalls(const std::string& cue) const {
+    int n = 0;
+    for (auto& e : events("cue"))
+      if (e.value("name", "") == cue) ++n;
+    return n;
+  }
+
   Store& store() { return engine->store(); }
 
   std::unique_ptr<Engine> engine;

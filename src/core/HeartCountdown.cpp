@@ -20,7 +20,10 @@ Store& store() { return Engine::current().store(); }
 
 int64_t HeartCountdown::nowSeconds() {
   double now = Engine::current().clock().utcNow();
+  // Keep a wild clock inside 64 bits: the arithmetic on the record must never overflow.
+  constexpr double kLimit = 4.0e18;
   if (!std::isfinite(now)) return 0;
+  now = std::clamp(now, -kLimit, kLimit);
   return static_cast<int64_t>(std::trunc(now));
 }
 
@@ -77,7 +80,8 @@ std::string HeartCountdown::format(int64_t seconds) {
 }
 
 int HeartCountdown::refill(int n) {
-  const int hearts = GameManagerTarvex::getNumberLife();
+  // A count below zero (a damaged store) refills from zero: "+3 hearts" gives three.
+  const int hearts = std::max(GameManagerTarvex::getNumberLife(), 0);
   GameManagerTarvex::saveNumberLIFE(std::min(hearts + n, kMaxHearts));
   return GameManagerTarvex::getNumberLife();
 }

@@ -33,7 +33,8 @@ class HeartCountdown {
   /// "hh:mm:ss" of the day part of `seconds` (299 reads 00:04:59; whole days are not shown).
   static std::string format(int64_t seconds);
 
-  /// Hearts = min(hearts + n, 3), written through the progress store. Returns the hearts stored.
+  /// Hearts = min(hearts + n, 3) (from 0 when the stored count is below 0), written through the
+  /// progress store. Returns the hearts stored.
   static int refill(int n);
 
   /// Parses a record; false when it is not a whole decimal number that fits 64 bits.

@@ -4,6 +4,7 @@
 
 #include "audio/SoundManagerTarvexGame.h"
 #include "core/GameManagerTarvex.h"
+#include "core/hud.h"
 #include "platform/engine.h"
 #include "platform/render_components.h"
 #include "platform/trace.h"
@@ -113,11 +114,7 @@ void Triger_Win_Fail::emitOutcome(const std::string& result, const std::string& 
   Engine::current().trace().emit("outcome", {{"result", result}, {"flag", kind}});
 }
 
-void Triger_Win_Fail::initScore() {
-  const std::string coins = std::to_string(GameManagerTarvex::getNumberScore());
-  for (SceneObject* o : Engine::current().findAllWithTag("text_view_number_score_top"))
-    if (UIText* text = o->getComponentInChildren<UIText>()) text->text = coins;
-}
+void Triger_Win_Fail::initScore() { hud::writeCoins(); }
 
 Sequence Triger_Win_Fail::waitToWinShow() {
   co_await wait(kPanelDelay);

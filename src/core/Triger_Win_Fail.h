@@ -14,7 +14,7 @@
 /// (event "flag"), whoever raises it and however.
 class OutcomeFlag {
  public:
-  explicit OutcomeFlag(const char* name) : m_name(name) {}
+  explicit constexpr OutcomeFlag(const char* name) : m_name(name) {}
   OutcomeFlag& operator=(bool raised);
   operator bool() const { return m_raised; }
   const char* name() const { return m_name; }

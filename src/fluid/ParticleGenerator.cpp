@@ -6,6 +6,19 @@
 #include "platform/physics.h"
 #include "platform/type_registry.h"
 
+namespace {
+
+/// Puts `child` under `parent` where it already stands in the world, at the size it already has.
+void adoptKeepingPlacement(SceneObject& child, SceneObject& parent) {
+  Vec3 world = child.lossyScale();
+  child.setParent(&parent, true);
+  Vec3 p = parent.lossyScale();
+  auto ratio = [](float w, float s) { return s != 0 ? w / s : w; };
+  child.setLocalScale({ratio(world.x, p.x), ratio(world.y, p.y), ratio(world.z, p.z)});
+}
+
+}  // namespace
+
 REGISTER_TYPE(ParticleGenerator, t) {
   t.field("PARTICLE_LIFETIME", &ParticleGenerator::PARTICLE_LIFETIME);
   t.field("particleForce", &ParticleGenerator::particleForce);
@@ -35,7 +48,7 @@ void ParticleGenerator::update() {
     dynamic->SetState(particlesState);
   }
   if (scipt_event_player_move_win) particle->addComponent<particle_event>();
-  if (particlesParent) particle->setParent(particlesParent.get(), true);
+  if (particlesParent) adoptKeepingPlacement(*particle, *particlesParent);
   lastSpawnTime = now;
   if (auto* body = particle->getComponent<Rigidbody>())
     body->addForce({particleForce.x, particleForce.y});

@@ -104,6 +104,8 @@ void SceneManager::activate(const std::string& fallbackName, const CompiledScene
   const std::string& own = TemplateLibrary::sceneName(scene);
   std::string name = own.empty() ? fallbackName : own;
   m_engine.beginScene(name);
+  // Before the build, so that the trace reads the scene first and then what its objects do.
+  m_engine.trace().emit("scene", {{"name", name}});
   try {
     m_engine.templates().build(scene);
   } catch (const LoadError& e) {
@@ -111,7 +113,6 @@ void SceneManager::activate(const std::string& fallbackName, const CompiledScene
     debugLog("scene " + quotedName(name) + " failed to build: " + e.lines().front());
   }
   m_engine.sceneBuilt();
-  m_engine.trace().emit("scene", {{"name", name}});
 }
 
 void SceneManager::loadSceneFile(const std::filesystem::path& file) {

@@ -602,6 +602,7 @@ TemplateLibrary::TemplateLibrary(Engine& engine) : m_impl(std::make_unique<Impl>
 TemplateLibrary::~TemplateLibrary() = default;
 
 bool TemplateLibrary::exists(const std::string& templatePath) const {
+  if (m_impl->cache.count(templatePath)) return true;  // read once already: no file system call
   std::error_code ec;
   return isPlainTemplatePath(templatePath) &&
          std::filesystem::is_regular_file(m_impl->templateFile(templatePath), ec);

@@ -6,10 +6,8 @@ namespace full_screen_ad {
 
 bool show(const Trackable& owner, std::function<void()> onClosed) {
   if (!loadFullWin::showFullAds1()) return false;
-  // Registered on the advertisement just shown; skipped once the button's behaviour is gone.
-  loadFullWin::interstitial->onAdClosed.add(owner, [onClosed = std::move(onClosed)] {
-    if (onClosed) onClosed();
-  });
+  // The handler is skipped if the button's screen is gone by the time the ad closes.
+  if (auto ad = loadFullWin::getInstane()) ad->onAdClosed.add(owner, std::move(onClosed));
   return true;
 }
 

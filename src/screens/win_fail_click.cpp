@@ -77,7 +77,9 @@ void win_fail_click::start() {
 }
 
 void win_fail_click::update() {
-  if (numberLife == 0 && count_down) getTimeCountDown();
+  // "No hearts" as the start step reads it: a stored count below zero (a damaged store) counts
+  // down too, instead of leaving the no-hearts form without a countdown or a replay button.
+  if (numberLife <= 0 && count_down) getTimeCountDown();
 }
 
 void win_fail_click::setTimeCountToPrefest() {
