@@ -54,6 +54,8 @@ const BrokenCase kBroken[] = {
      {"object 'a'", "template 'probe/missing' not found"}},
     {"broken template", R"({"objects": [{"name": "a", "template": "broken/unknown_type"}]})",
      {"templates/broken/unknown_type.json", "NoSuchComponent", "is broken"}},
+    {"templates that include each other", R"({"objects": [{"name": "a", "template": "broken/loop_a"}]})",
+     {"template 'broken/loop_a' includes itself", "object 'a'"}},
     {"override map without a template",
      R"({"objects": [{"name": "a", "components": {"LoaderProbe": {"count": 1}}}]})",
      {"object 'a'", "needs a template"}},

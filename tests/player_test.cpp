@@ -367,3 +367,32 @@ TEST(PlayerMove, RescuingTheGirlLeavesTheBodyDynamic) {
   run.move->moveLeft();  // taken over: walking is refused
   EXPECT_EQ(run.move->move_index, 0);
 }
+
+TEST(PlayerBody, InLevel59AnArmedAttackWalksOnTowardTheChest) {
+  for (int level : {59, 12}) {
+    spine::Run run("quiet_level.json");
+    run.until(0.5);
+    GM::setCurrentLevel(level);
+    run.engine->scene().createObject("sword")->tag = "Weapon_On_PLayer";
+    SceneObject* chest = run.engine->scene().createObject("chest");
+    chest->tag = "treasure_body";
+    chest->setPosition({1.5f, -3.3f, 0});
+    SceneObject* enemy = run.engine->scene().createObject("goblin");
+    enemy->tag = "Boss_Body";
+    enemy->setPosition({-1.0f, 5, 0});
+    auto* collider = enemy->addComponent<BoxCollider>();
+    double contact = run.engine->time();
+    run.findAny("body")->getComponent<trigger_player_body>()->onTriggerEnter(*collider);
+    run.until(contact + 0.5 + 1.5 + 3 * kTick);
+    auto walk = run.animatorTime("contentPlayer", "45_ Run Sword");
+    if (level == 59) {
+      ASSERT_TRUE(walk) << "walks on with the sword";
+      // Ordered 0.8 s after the attack began, taken once the attack's lock lifts.
+      EXPECT_NEAR(*walk - contact, 0.5 + 1.5, 2 * kTick + 1e-6);
+      EXPECT_EQ(PlayerManager::player_move->move_index, 2);  // the chest is on the right
+    } else {
+      EXPECT_FALSE(walk) << "other levels stay after the attack";
+      EXPECT_EQ(PlayerManager::player_move->move_index, 0);
+    }
+  }
+}

@@ -7,10 +7,7 @@
 #include "headless_run.h"
 #include "validate_command.h"
 
-#if __has_include("window_app.h")
 #include "window_app.h"
-#define PINFALL_HAS_WINDOW 1
-#endif
 
 namespace {
 
@@ -114,12 +111,7 @@ std::string defaultAssetsDir() {
 int runCommandLine(const std::vector<std::string>& args, const AppEntryPoints& entries,
                    std::ostream& out, std::ostream& err) {
   if (args.empty()) {
-#ifdef PINFALL_HAS_WINDOW
     return runWindowed(WindowOptions{});
-#else
-    err << "pinfall: the window is not built yet; try pinfall run SCENE\n";
-    return 2;
-#endif
   }
   const std::string& cmd = args[0];
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
@@ -153,7 +145,7 @@ int runCommandLine(const std::vector<std::string>& args, const AppEntryPoints& e
                                               : nullptr;
     if (args[1] != "physics" && args[1] != "render") return bad(err, "unknown benchmark '" + args[1] + "'");
     if (!entry) {
-      err << "pinfall: bench " << args[1] << ": not built yet\n";
+      err << "pinfall: bench " << args[1] << " is not linked into this program\n";
       return 2;
     }
     return entry(rest);

@@ -16,7 +16,7 @@
 #include <vector>
 
 /// Entry points that live outside the app library (the benchmarks are linked into the
-/// executable only); main() fills them in. An empty one answers "not built yet".
+/// executable only); main() fills them in. An empty one is refused with a message.
 struct AppEntryPoints {
   std::function<int(const std::vector<std::string>&)> physicsBench;
   std::function<int(const std::vector<std::string>&)> renderBench;

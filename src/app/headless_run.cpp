@@ -11,10 +11,7 @@
 #include "platform/template_library.h"
 #include "platform/trace.h"
 
-#if __has_include("platform/render_screenshot.h")
 #include "platform/render_screenshot.h"
-#define PINFALL_HAS_SCREENSHOTS 1
-#endif
 
 namespace {
 
@@ -52,9 +49,6 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
                            std::to_string(e.lines().size()) + " errors)", e.lines());
     }
   }
-#ifndef PINFALL_HAS_SCREENSHOTS
-  if (!options.screenshots.empty()) return fail(err, "--screenshot: screenshots are not built yet");
-#endif
   double seconds = options.seconds ? *options.seconds
                    : options.actionsFile.empty() ? kSecondsWithoutScript
                                                  : script.endTime() + kSecondsAfterLastAction;
@@ -107,7 +101,6 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     for (long long i = 0; i < ticks; ++i) {
       player.beforeTick(engine, engine.time() - start);
       engine.step();
-#ifdef PINFALL_HAS_SCREENSHOTS
       double now = engine.time() - start;
       for (size_t s = 0; s < options.screenshots.size(); ++s) {
         if (shot[s] || options.screenshots[s].time > now + kTimeSlack) continue;
@@ -116,7 +109,6 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         if (!writeScreenshot(engine, options.screenshots[s].file, error))
           return fail(err, "screenshot '" + options.screenshots[s].file + "': " + error);
       }
-#endif
     }
   } catch (const LoadError& e) {
     return fail(err, "the run stopped at " + std::to_string(engine.time() - start) + " s: " + e.lines().front(),

@@ -37,6 +37,8 @@ class WindowRenderBackend : public RenderBackend {
 
   /// The next render step draws and presents a frame.
   void requestFrame() { m_frameWanted = true; }
+  /// The renderer lost its textures (a device reset): the kept pictures are drawn again.
+  void texturesLost() { m_scene.dropPictures(); }
   /// The next drawn frame is also written to this PNG.
   void requestScreenshot(std::filesystem::path file) { m_screenshot = std::move(file); }
 
@@ -212,6 +214,10 @@ int runWindowed(const WindowOptions& options) {
               background = false;
               last = std::chrono::steady_clock::now();
             }
+            break;
+          case SDL_RENDER_TARGETS_RESET:
+          case SDL_RENDER_DEVICE_RESET:
+            backend->texturesLost();
             break;
           case SDL_MOUSEBUTTONDOWN:
             if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID)

@@ -193,6 +193,9 @@ Sequence trigger_player_body::delayChemBoss(Vec3 pos) {
 
 Sequence trigger_player_body::waitMoveLeftRight() {
   co_await wait(kWalkOnDelay);
+  // The attack that started this still locks the player (1.5 s), and a locked player refuses
+  // every walk: the walk waits for the lock to lift, or it would never happen.
+  while (playerMove() && playerMove()->LOCK_ACTION) co_await wait(0);
   bool sword = playerCarriesSword();
   SceneObject* treasure = engine().findWithTag("treasure_body");
   SceneObject* content = playerContent(player.get());

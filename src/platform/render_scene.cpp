@@ -157,7 +157,7 @@ void SceneRenderer::collect(Engine& engine) {
         if (!anim) anim = o->getComponentInParent<Animator>();
         if (!anim) anim = o->getComponentInChildren<Animator>();
         std::string state = anim ? anim->currentState() : std::string();
-        double t = anim ? anim->stateTime() : engine.time();
+        double t = anim ? anim->stateTime() * anim->speed : engine.time();
         auto pose = rig->pose(state, t);
         auto visible = rig->visibility(state);
         Affine2 world = worldTransform(*o);
@@ -471,6 +471,16 @@ bool SceneRenderer::drawCachedSprite(const Item& it) {
   flush();
   SDL_RenderCopy(m_renderer, c.texture, nullptr, &c.dest);
   return true;
+}
+
+void SceneRenderer::dropPictures() {
+  for (auto& [k, c] : m_spriteCache)
+    if (c.texture) SDL_DestroyTexture(c.texture);
+  m_spriteCache.clear();
+  if (m_backdrop) SDL_DestroyTexture(m_backdrop);
+  m_backdrop = nullptr;
+  m_backdropCount = 0;
+  m_lastLead.clear();
 }
 
 void SceneRenderer::dropUnusedCache() {

@@ -35,6 +35,9 @@ class SceneRenderer {
 
   ArtLibrary& art() { return m_art; }
 
+  /// Forgets the kept pictures (the backdrop, still sprites): the renderer lost its textures.
+  void dropPictures();
+
   /// Where the time of the last frames went (milliseconds, summed until reset), for the bench.
   struct Stats {
     double collectMs = 0, backdropMs = 0, geometryMs = 0, liquidMs = 0, uiMs = 0;

@@ -558,6 +558,9 @@ const CompiledTemplate& TemplateLibrary::Impl::getTemplate(const std::string& pa
     t->errors = e.lines();
     for (auto& l : t->errors)
       if (l.rfind(file.string(), 0) == 0) l = t->fileLabel + l.substr(file.string().size());
+  } catch (...) {
+    compiling.pop_back();
+    throw;
   }
   compiling.pop_back();
   auto& ref = *t;
