@@ -6,6 +6,7 @@
 
 #include "platform/input.h"
 #include "platform/render_components.h"
+#include "platform/render_scene.h"
 #include "platform/render_screenshot.h"
 #include "platform/render_ui.h"
 #include "platform/render_view.h"
@@ -273,6 +274,46 @@ TEST(ScreenshotCommand, RunWritesThePictureAtTheAskedTime) {
   EXPECT_EQ(pic.height(), 1080);
   Rgb button = pic.at({185, 230});
   EXPECT_NEAR(button.r, 0xe8, 12);
+}
+
+}  // namespace
+
+namespace {
+
+/// Kept pictures (the backdrop, sprites that stay put) must give the picture a fresh draw gives.
+TEST_F(RenderTest, KeptPicturesDrawTheSameAsAFreshFrame) {
+  game.loadSceneFile(fixturePath("demo") / "demo.json");
+  game.run(1.0);
+  auto frame = [&](int frames) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 540, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    {
+      SceneRenderer scene(r, std::filesystem::path(PINFALL_ASSETS_DIR) / "art");
+      for (int i = 0; i < frames; ++i) {
+        scene.draw(game.engine(), 540, 1080);
+        SDL_RenderPresent(r);
+      }
+    }
+    SDL_DestroyRenderer(r);
+    return s;
+  };
+  // The water and the runner move between ticks, so both pictures are of the same tick.
+  SDL_Surface* fresh = frame(1);
+  SDL_Surface* kept = frame(4);
+  int differing = 0;
+  for (int y = 0; y < 1080; ++y) {
+    auto* a = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(fresh->pixels) + y * fresh->pitch);
+    auto* b = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(kept->pixels) + y * kept->pitch);
+    for (int x = 0; x < 540; ++x)
+      for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((a[x] >> shift) & 255) - static_cast<int>((b[x] >> shift) & 255)) > 48) {
+          ++differing;
+          break;
+        }
+  }
+  SDL_FreeSurface(fresh);
+  SDL_FreeSurface(kept);
+  EXPECT_LT(differing, 200) << "pixels that differ between a fresh frame and one from kept pictures";
 }
 
 }  // namespace
