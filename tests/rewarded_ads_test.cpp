@@ -242,9 +242,13 @@ TEST(RewardedAdsTest, CommandLineFillDecidesTheSkipVideo) {
   auto actions = files.write("skip.json", script({{kChoose, "skip_video"}, {kWatched, AdNetwork::kCloseButtonName}}));
   for (const char* fill : {"fill", "none"}) {
     SCOPED_TRACE(fill);
+    // A picture while the video plays: the overlay's drawing leaves nothing behind at exit.
+    auto shot = files.path() / (std::string(fill) + ".png");
     ProcessResult r = runPinfall({"run", "level_12", "--assets", world.options(fill).assetsDir.string(), "--ads",
-                                  fill, "--actions", actions.string(), "--seconds", "9", "--trace"});
+                                  fill, "--actions", actions.string(), "--seconds", "9", "--trace",
+                                  "--screenshot", "3:" + shot.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(shot));
     auto lines = r.outLines();
     ASSERT_FALSE(lines.empty());
     nlohmann::json result = nlohmann::json::parse(lines.back());

@@ -27,15 +27,21 @@ constexpr SDL_Color kCloseCross{28, 24, 34, 255};
 constexpr SDL_Color kBannerColor{36, 32, 46, 235};
 constexpr SDL_Color kBannerEdge{232, 140, 48, 255};
 
-/// Fonts by pixel size, opened on first use. The cache holds its own SDL_ttf reference (TTF_Init
-/// counts its callers), so the text renderer shutting its reference down between two frames does
-/// not free the FreeType library under fonts opened here.
+/// Fonts by pixel size, opened on first use. The cache holds its own start of SDL_ttf, so that a
+/// renderer that stops its own text (SDL_ttf counts starts and stops) never pulls the library out
+/// from under these fonts; everything is closed at exit, or earlier by releaseAdOverlayResources.
 struct FontCache {
   std::map<int, TTF_Font*> fonts;
   bool holdsTtf = false;
   bool missingReported = false;
 
+  ~FontCache() { release(); }
+
   TTF_Font* get(int size) {
+    if (holdsTtf && TTF_WasInit() == 0) {  // stopped more often than started elsewhere
+      fonts.clear();                       // these fonts died with the library
+      holdsTtf = false;
+    }
     if (!holdsTtf) {
       if (TTF_Init() != 0) return nullptr;
       holdsTtf = true;
@@ -53,10 +59,12 @@ struct FontCache {
   }
 
   void release() {
-    for (auto& [size, font] : fonts)
-      if (font) TTF_CloseFont(font);
+    if (holdsTtf && TTF_WasInit() != 0) {
+      for (auto& [size, font] : fonts)
+        if (font) TTF_CloseFont(font);
+      TTF_Quit();
+    }
     fonts.clear();
-    if (holdsTtf) TTF_Quit();
     holdsTtf = false;
   }
 };
@@ -107,16 +115,21 @@ void thickLine(SDL_Renderer* r, int x0, int y0, int x1, int y1, int thickness, S
   }
 }
 
-/// Text centred on `cx` with its top at `y`, shrunk until it is at most `maxWidth` pixels wide
-/// (0: any width); returns the height drawn (0 without a font).
+/// The largest size up to `size` at which `text` is at most `maxWidth` pixels wide (0: any width).
+int fittedSize(const std::string& text, int size, int maxWidth) {
+  for (int w = 0, h = 0; maxWidth > 0 && size > 8; size = size * 9 / 10) {
+    TTF_Font* font = fontCache().get(size);
+    if (!font || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0 || w <= maxWidth) break;
+  }
+  return size;
+}
+
+/// Text centred on `cx` with its top at `y`, shrunk to at most `maxWidth` pixels wide (0: any
+/// width); returns the height drawn (0 without a font).
 int drawText(SDL_Renderer* r, const std::string& text, int size, SDL_Color c, int cx, int y, int maxWidth = 0) {
+  size = fittedSize(text, size, maxWidth);
   TTF_Font* font = fontCache().get(size);
   if (!font || text.empty()) return 0;
-  for (int w = 0, h = 0; maxWidth > 0 && size > 8 && TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 && w > maxWidth;) {
-    size = size * 9 / 10;
-    font = fontCache().get(size);
-    if (!font) return 0;
-  }
   SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), c);
   if (!surface) return 0;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(r, surface);
@@ -162,9 +175,9 @@ void drawAdBody(SDL_Renderer* r, const SDL_Rect& panel, bool rewarded) {
   y += drawText(r, "Gear for every cave you dare to enter", big * 2 / 3, kMutedText, cx, y, inner);
   SDL_Rect action{panel.x + panel.w / 4, panel.y + panel.h - panel.h / 6, panel.w / 2, panel.h / 9};
   fillRounded(r, action, action.h / 2, kActionColor);
-  int label = std::max(10, action.h / 2);
-  drawText(r, rewarded ? "Watch to the end" : "Learn more", label, kTextColor, action.x + action.w / 2,
-           action.y + (action.h - label * 4 / 3) / 2, action.w - action.h / 2);
+  const char* cta = rewarded ? "Watch to the end" : "Learn more";
+  int label = fittedSize(cta, std::max(10, action.h / 2), action.w - action.h / 2);
+  drawText(r, cta, label, kTextColor, action.x + action.w / 2, action.y + (action.h - label * 4 / 3) / 2);
 }
 
 void drawFullScreen(SDL_Renderer* r, AdNetwork& ads, const Ad& ad, Vec2 screen) {
