@@ -1,5 +1,6 @@
 // Small questions many rules ask about the player.
 #pragma once
+#include "characters/Player_Move.h"
 #include "platform/engine.h"
 #include "platform/scene_object.h"
 
@@ -11,4 +12,13 @@ inline bool playerCarriesSword() {
 /// The player's child "contentPlayer", whose x is the player's position for facing and walking.
 inline SceneObject* playerContent(const SceneObject* player) {
   return player ? player->findChild("contentPlayer", true) : nullptr;
+}
+
+/// Sends the player walking left or right, in the sword forms while it carries a sword.
+inline void walkPlayer(Player_Move& move, bool left) {
+  const bool sword = playerCarriesSword();
+  if (left)
+    sword ? move.moveLeft_sword() : move.moveLeft();
+  else
+    sword ? move.moveRight_sword() : move.moveRight();
 }

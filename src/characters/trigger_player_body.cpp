@@ -196,20 +196,9 @@ Sequence trigger_player_body::waitMoveLeftRight() {
   // The attack that started this still locks the player (1.5 s), and a locked player refuses
   // every walk: the walk waits for the lock to lift, or it would never happen.
   while (playerMove() && playerMove()->LOCK_ACTION) co_await wait(0);
-  bool sword = playerCarriesSword();
   SceneObject* treasure = engine().findWithTag("treasure_body");
   SceneObject* content = playerContent(player.get());
   Player_Move* move = playerMove();
   if (!treasure || !content || !move) co_return;
-  if (content->position().x > treasure->position().x) {
-    if (sword)
-      move->moveLeft_sword();
-    else
-      move->moveLeft();
-  } else {
-    if (sword)
-      move->moveRight_sword();
-    else
-      move->moveRight();
-  }
+  walkPlayer(*move, content->position().x > treasure->position().x);
 }

@@ -31,16 +31,5 @@ void particle_event::onCollisionEnter(Collision& collision) {
   Player_Move* move = PlayerManager::player_move.get();
   SceneObject* content = playerContent(player.get());
   if (!move || !content) return;
-  bool sword = playerCarriesSword();
-  if (gameObject().position().x < content->position().x) {
-    if (sword)
-      move->moveLeft_sword();
-    else
-      move->moveLeft();
-  } else {
-    if (sword)
-      move->moveRight_sword();
-    else
-      move->moveRight();
-  }
+  walkPlayer(*move, gameObject().position().x < content->position().x);
 }

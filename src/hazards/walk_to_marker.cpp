@@ -18,14 +18,12 @@ bool walkPlayerToMarker(const SceneObject* player, const SceneObject* marker, Wa
                         bool& leftRun) {
   float px = 0;
   if (!marker || !playerWalkX(player, px)) return false;
-  Player_Move* move = PlayerManager::player_move.get();
-  const bool sword = armed(form);
-  if (px > marker->position().x) {
-    if (move) sword ? move->moveLeft_sword() : move->moveLeft();
-    leftRun = true;
-  } else {
-    if (move) sword ? move->moveRight_sword() : move->moveRight();
-    leftRun = false;
+  leftRun = px > marker->position().x;
+  if (Player_Move* move = PlayerManager::player_move.get()) {
+    if (form == WalkForm::Armed)
+      walkPlayer(*move, leftRun);
+    else
+      leftRun ? move->moveLeft() : move->moveRight();
   }
   return true;
 }
