@@ -172,23 +172,29 @@ void SoundManagerTarvexGame::changeStatusSoundEffect() {
   trace().emit("setting", {{"key", kSoundKey}, {"value", status}});
 }
 
-void SoundManagerTarvexGame::playTrack(const char* name, Ref<AudioSource>& track) {
+void SoundManagerTarvexGame::startLoop(const char* kind, const char* name,
+                                       Ref<AudioSource>& source, bool allowed,
+                                       const char* offReason) {
   nlohmann::json event = {{"name", name}, {"played", false}};
-  AudioSource* source = usable(track);
-  if (!Instance || !isPlayingMusicBackground()) {
-    event["reason"] = "music_off";
-  } else if (!source) {
+  AudioSource* s = usable(source);
+  if (!allowed) {
+    event["reason"] = offReason;
+  } else if (!s) {
     event["reason"] = "no_source";
   } else {
-    source->loop = true;
-    if (source->isPlaying()) {
-      event["reason"] = "playing";
+    s->loop = true;
+    if (s->isPlaying()) {
+      event["reason"] = "playing";  // a loop already sounding is not restarted
     } else {
-      source->play();
+      s->play();
       event["played"] = true;
     }
   }
-  trace().emit("music", event);
+  trace().emit(kind, event);
+}
+
+void SoundManagerTarvexGame::playTrack(const char* name, Ref<AudioSource>& track) {
+  startLoop("music", name, track, Instance && isPlayingMusicBackground(), "music_off");
 }
 
 void SoundManagerTarvexGame::stopTrack(const char* name, Ref<AudioSource>& track) {
@@ -264,22 +270,7 @@ void SoundManagerTarvexGame::PlaySWORD_HIT() { cue("PlaySWORD_HIT", sword_hit, R
 void SoundManagerTarvexGame::TURN_ON_SWITCH() { cue("TURN_ON_SWITCH", turn_on_switch, Rule::Common); }
 
 void SoundManagerTarvexGame::PlayLava_Background() {
-  nlohmann::json event = {{"name", "PlayLava_Background"}, {"played", false}};
-  AudioSource* s = usable(lava_bg);
-  if (!isPlaySoundEffect()) {
-    event["reason"] = "sound_off";
-  } else if (!s) {
-    event["reason"] = "no_source";
-  } else {
-    s->loop = true;
-    if (s->isPlaying()) {
-      event["reason"] = "playing";
-    } else {
-      s->play();
-      event["played"] = true;
-    }
-  }
-  trace().emit("cue", event);
+  startLoop("cue", "PlayLava_Background", lava_bg, isPlaySoundEffect(), "sound_off");
 }
 
 void SoundManagerTarvexGame::stopLava_Background() {

@@ -125,6 +125,9 @@ class SoundManagerTarvexGame : public Behaviour {
     Replay,    ///< effects on; stopped if playing, then played from the start
   };
   void cue(const char* name, Ref<AudioSource>& source, Rule rule);
+  /// Starts a looping source unless it already sounds; traces the attempt under `kind`.
+  void startLoop(const char* kind, const char* name, Ref<AudioSource>& source, bool allowed,
+                 const char* offReason);
   void playTrack(const char* name, Ref<AudioSource>& track);
   void stopTrack(const char* name, Ref<AudioSource>& track);
   /// The usable source behind a field, or null.

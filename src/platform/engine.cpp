@@ -140,7 +140,6 @@ void Engine::runStarts() {
       b->start();
     }
   }
-  m_sceneStarting = false;
 }
 
 // ---- sequences --------------------------------------------------------------------------------
@@ -336,8 +335,6 @@ Scene& Engine::beginScene(const std::string& name) {
   m_pendingComponentRemovals.clear();
   m_physics->applyDeferred();
   m_scene = std::move(next);
-  m_sceneStarting = true;
   return *m_scene;
 }
 
-void Engine::sceneBuilt() { m_sceneStarting = true; }

@@ -89,8 +89,6 @@ class Engine {
   Scene& scene() { return *m_scene; }
   /// Replaces the running scene with an empty one of that name (used by the scene manager).
   Scene& beginScene(const std::string& name);
-  /// Marks a freshly built scene as started: the next start step orders all of its behaviours.
-  void sceneBuilt();
 
   SceneObject* find(const std::string& name) const { return m_scene->find(name); }
   SceneObject* findWithTag(const std::string& tag) const { return m_scene->findWithTag(tag); }
@@ -160,7 +158,6 @@ class Engine {
   uint64_t m_tick = 0;
   uint64_t m_serial = 0;
   std::unique_ptr<Scene> m_scene;
-  bool m_sceneStarting = true;
   std::vector<Behaviour*> m_unstarted;
   std::vector<Running> m_sequences;
   std::vector<PendingDestroy> m_pendingDestroys;

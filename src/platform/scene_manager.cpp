@@ -112,7 +112,6 @@ void SceneManager::activate(const std::string& fallbackName, const CompiledScene
     // A compiled scene has been checked already; this is an engine fault, not a data one.
     debugLog("scene " + quotedName(name) + " failed to build: " + e.lines().front());
   }
-  m_engine.sceneBuilt();
 }
 
 void SceneManager::loadSceneFile(const std::filesystem::path& file) {

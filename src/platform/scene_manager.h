@@ -43,7 +43,7 @@ class SceneLoad {
 /// switched to: the request is refused with a log line and the running scene stays.
 ///
 /// Switching (step 1 of the tick): Engine::beginScene (objects marked dontDestroyOnLoad move
-/// over), the scene's objects are built, Engine::sceneBuilt(), and a trace event "scene" {"name"}.
+/// over), the scene's objects are built, and a trace event "scene" {"name"}.
 class SceneManager {
  public:
   explicit SceneManager(Engine& engine);
