@@ -19,7 +19,7 @@
 
 #include "platform/behaviour.h"
 #include "platform/engine.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/scene_manager.h"
 #include "platform/template_library.h"
 #include "platform/type_registry.h"

@@ -11,8 +11,8 @@
 
 #include "app/command_line.h"
 #include "platform/engine.h"
-#include "platform/render_components.h"
-#include "platform/render_scene.h"
+#include "platform/render/render_components.h"
+#include "platform/render/render_scene.h"
 #include "platform/scene_manager.h"
 #include "platform/template_library.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input.h"
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "platform/template_library.h"
 #include "test_support.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ad_network.h"
-#include "platform/ad_overlay.h"
+#include "platform/ads/ad_network.h"
+#include "platform/ads/ad_overlay.h"
 #include "platform/engine.h"
 #include "platform/trace.h"
 

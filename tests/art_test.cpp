@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/render_art_library.h"
+#include "platform/render/render_art_library.h"
 #include "test_support.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <fstream>
 #include <numbers>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
-#include "platform/sdl_audio_output.h"
-#include "platform/sound_synth.h"
+#include "platform/audio/sdl_audio_output.h"
+#include "platform/audio/sound_synth.h"
 #include "platform/trace.h"
 #include "platform/template_library.h"
 #include "platform/type_registry.h"

@@ -6,7 +6,7 @@
 #include "ads/loadFullWin.h"
 #include "ads_fixture.h"
 #include "core/GameManagerTarvex.h"
-#include "platform/ad_network.h"
+#include "platform/ads/ad_network.h"
 #include "platform/engine.h"
 
 using namespace ads_fixture;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "loader_probe.h"
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "platform/scene.h"
 #include "platform/scene_manager.h"
 #include "platform/template_library.h"

@@ -5,7 +5,7 @@
 #include "core/Triger_Win_Fail.h"
 #include "fluid/DynamicParticle.h"
 #include "fluid/ParticleGenerator.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "spine_support.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "platform/behaviour.h"
 #include "platform/engine.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/type_registry.h"
 #include "app/validate_command.h"
 #include "test_support.h"

@@ -8,7 +8,7 @@
 #include "characters/trigger_player_body.h"
 #include "core/GameManagerTarvex.h"
 #include "core/Triger_Win_Fail.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "spine_support.h"
 #include "test_support.h"
 

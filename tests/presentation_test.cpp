@@ -2,7 +2,7 @@
 // key-triggered effect, each in a small inline scene.
 #include <gtest/gtest.h>
 
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "screens_support.h"
 
 using namespace screens_test;

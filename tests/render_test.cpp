@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/input.h"
-#include "platform/render_components.h"
-#include "platform/render_scene.h"
-#include "platform/render_screenshot.h"
-#include "platform/render_ui.h"
-#include "platform/render_view.h"
+#include "platform/render/render_components.h"
+#include "platform/render/render_scene.h"
+#include "platform/render/render_screenshot.h"
+#include "platform/render/render_ui.h"
+#include "platform/render/render_view.h"
 #include "platform/scene_object.h"
 #include "test_support.h"
 

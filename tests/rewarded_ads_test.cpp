@@ -4,9 +4,9 @@
 
 #include "ads_fixture.h"
 #include "core/GameManagerTarvex.h"
-#include "platform/ad_network.h"
+#include "platform/ads/ad_network.h"
 #include "platform/engine.h"
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "platform/store.h"
 
 using namespace ads_fixture;

@@ -14,7 +14,7 @@
 
 #include "platform/engine.h"
 #include "platform/input.h"
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "platform/scene_manager.h"
 #include "platform/store.h"
 #include "platform/trace.h"

@@ -7,7 +7,7 @@
 #include "characters/PlayerManager.h"
 #include "core/GameManagerTarvex.h"
 #include "core/Triger_Win_Fail.h"
-#include "platform/ad_network.h"
+#include "platform/ads/ad_network.h"
 #include "screens/camera_set.h"
 #include "screens/click_feature_button.h"
 #include "screens/StorePage.h"

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "platform/ad_network.h"
+#include "platform/ads/ad_network.h"
 #include "platform/engine.h"
-#include "platform/render_screenshot.h"
+#include "platform/render/render_screenshot.h"
 
 namespace {
 TEST(ScreenshotOverlay, SeveralScreenshotsWithABannerOnScreen) {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "audio/SoundManagerTarvexGame.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/behaviour.h"

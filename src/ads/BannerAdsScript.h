@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ad_network.h"
+#include "platform/ads/ad_network.h"
 #include "platform/behaviour.h"
 
 class BannerAdsScript : public Behaviour {

@@ -1,7 +1,7 @@
 // The ad requests the game sends: which test devices they name. The device ids are settings
 // (GameManagerTarvex::test_device_ids, read from the game's settings file).
 #pragma once
-#include "platform/ad_network.h"
+#include "platform/ads/ad_network.h"
 
 namespace ad_requests {
 

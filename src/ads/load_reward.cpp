@@ -8,7 +8,7 @@
 #include "core/HeartCountdown.h"
 #include "core/hud.h"
 #include "platform/engine.h"
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "platform/scene_manager.h"
 #include "platform/trace.h"
 #include "platform/type_registry.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ad_network.h"
+#include "platform/ads/ad_network.h"
 #include "platform/behaviour.h"
 #include "screens/LoadingOverlay.h"
 

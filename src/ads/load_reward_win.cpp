@@ -3,7 +3,7 @@
 #include "ads/ad_requests.h"
 #include "core/GameManagerTarvex.h"
 #include "platform/engine.h"
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "platform/trace.h"
 #include "platform/type_registry.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/render_components.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render_components.h"
 #include "platform/template_library.h"
 #include "platform/trace.h"
 

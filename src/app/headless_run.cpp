@@ -11,7 +11,7 @@
 #include "platform/template_library.h"
 #include "platform/trace.h"
 
-#include "platform/render_screenshot.h"
+#include "platform/render/render_screenshot.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/store.h"
-#include "platform/sound_synth.h"
+#include "platform/audio/sound_synth.h"
 #include "platform/trace.h"
 #include "platform/type_registry.h"
 #include "platform/validation.h"

@@ -13,7 +13,7 @@
 #pragma once
 #include <string>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "platform/behaviour.h"
 #include "platform/ref.h"
 

@@ -2,9 +2,9 @@
 // PlayerManager::player_move (walk, stop, turn, die, celebrate, pick up a sword, attack).
 #pragma once
 #include "platform/behaviour.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/ref.h"
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "platform/vec.h"
 
 class Player_Move : public Behaviour {

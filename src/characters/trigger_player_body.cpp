@@ -6,8 +6,8 @@
 #include "core/GameManagerTarvex.h"
 #include "core/Triger_Win_Fail.h"
 #include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/render_components.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render_components.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/GameManagerTarvex.h"
 #include "core/hud.h"
 #include "platform/engine.h"
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(loadCustomLevel, t) {

@@ -7,7 +7,7 @@
 #include "core/Triger_Win_Fail.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/type_registry.h"
 
 namespace {

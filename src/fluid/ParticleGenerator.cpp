@@ -3,7 +3,7 @@
 #include "audio/SoundManagerTarvexGame.h"
 #include "fluid/particle_event.h"
 #include "platform/engine.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/type_registry.h"
 
 namespace {

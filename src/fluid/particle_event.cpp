@@ -4,7 +4,7 @@
 #include "characters/player_queries.h"
 #include "fluid/DynamicParticle.h"
 #include "platform/engine.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/type_registry.h"
 
 bool particle_event::alReadly = false;

@@ -1,6 +1,6 @@
 #include "fluid/sort_oder_particle.h"
 
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(sort_oder_particle, t) { t.field("order", &sort_oder_particle::order); }

@@ -2,7 +2,7 @@
 
 #include "audio/SoundManagerTarvexGame.h"
 #include "hazards/matter_names.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(ban_chong_listener, t) { (void)t; }

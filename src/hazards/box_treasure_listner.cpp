@@ -3,8 +3,8 @@
 #include "audio/SoundManagerTarvexGame.h"
 #include "characters/PlayerManager.h"
 #include "core/Triger_Win_Fail.h"
-#include "platform/physics.h"
-#include "platform/render_components.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render_components.h"
 #include "platform/type_registry.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "hazards/walk_to_marker.h"
 #include "platform/engine.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(lisent_treasure_58, t) { t.field("target", &lisent_treasure_58::target); }

@@ -3,7 +3,7 @@
 #include "hazards/matter_names.h"
 #include "hazards/walk_to_marker.h"
 #include "platform/engine.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/type_registry.h"
 
 // Nothing of a gold zone is set in the level: it only waits for what enters.

@@ -2,7 +2,7 @@
 
 #include "hazards/walk_to_marker.h"
 #include "platform/engine.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(listen_treasure_61, t) {

@@ -4,7 +4,7 @@
 #include "hazards/matter_names.h"
 #include "hazards/walk_to_marker.h"
 #include "platform/engine.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(move_to_gold, t) { t.field("target", &move_to_gold::target); }

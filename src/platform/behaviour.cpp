@@ -1,8 +1,8 @@
-#include "behaviour.h"
+#include "platform/behaviour.h"
 
 #include <cmath>
 
-#include "engine.h"
+#include "platform/engine.h"
 
 void WaitSeconds::await_suspend(Sequence::Handle h) const noexcept {
   Engine& engine = Engine::current();

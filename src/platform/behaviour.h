@@ -2,9 +2,9 @@
 #pragma once
 #include <cstdint>
 
-#include "component.h"
-#include "scene_object.h"
-#include "sequence.h"
+#include "platform/component.h"
+#include "platform/scene_object.h"
+#include "platform/sequence.h"
 
 class Collider;
 struct Collision;

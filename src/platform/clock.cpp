@@ -1,8 +1,8 @@
-#include "clock.h"
+#include "platform/clock.h"
 
 #include <chrono>
 
-#include "engine.h"
+#include "platform/engine.h"
 
 double Clock::utcNow() const {
   if (m_utcStart < 0) {

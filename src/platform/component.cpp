@@ -1,8 +1,8 @@
-#include "component.h"
+#include "platform/component.h"
 
-#include "engine.h"
-#include "scene_object.h"
-#include "type_registry.h"
+#include "platform/engine.h"
+#include "platform/scene_object.h"
+#include "platform/type_registry.h"
 
 Engine& Component::engine() const { return m_object->engine(); }
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "ref.h"
+#include "platform/ref.h"
 
 class SceneObject;
 class Engine;

@@ -1,20 +1,20 @@
-#include "engine.h"
+#include "platform/engine.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ad_network.h"
-#include "audio.h"
-#include "behaviour.h"
-#include "clock.h"
-#include "input.h"
-#include "palette.h"
-#include "physics.h"
-#include "render_components.h"
-#include "scene_manager.h"
-#include "store.h"
-#include "template_library.h"
-#include "trace.h"
+#include "platform/ads/ad_network.h"
+#include "platform/audio/audio.h"
+#include "platform/behaviour.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/render/palette.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render_components.h"
+#include "platform/scene_manager.h"
+#include "platform/store.h"
+#include "platform/template_library.h"
+#include "platform/trace.h"
 
 namespace {
 thread_local Engine* s_current = nullptr;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "scene.h"
-#include "sequence.h"
-#include "vec.h"
+#include "platform/scene.h"
+#include "platform/sequence.h"
+#include "platform/vec.h"
 
 class PhysicsWorld;
 class Input;

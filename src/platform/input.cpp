@@ -1,13 +1,13 @@
-#include "input.h"
+#include "platform/input.h"
 
 #include <algorithm>
 
-#include "ad_network.h"
-#include "behaviour.h"
-#include "engine.h"
-#include "physics.h"
-#include "render_components.h"
-#include "trace.h"
+#include "platform/ads/ad_network.h"
+#include "platform/behaviour.h"
+#include "platform/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render_components.h"
+#include "platform/trace.h"
 
 Vec2 Input::pointerWorldPosition() const {
   Camera* cam = Camera::main();

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ref.h"
-#include "vec.h"
+#include "platform/ref.h"
+#include "platform/vec.h"
 
 class Engine;
 class SceneObject;

@@ -1,9 +1,9 @@
-#include "scene.h"
+#include "platform/scene.h"
 
 #include <algorithm>
 
-#include "behaviour.h"
-#include "engine.h"
+#include "platform/behaviour.h"
+#include "platform/engine.h"
 
 Scene::~Scene() = default;
 

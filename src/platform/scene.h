@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scene_object.h"
+#include "platform/scene_object.h"
 
 class Behaviour;
 

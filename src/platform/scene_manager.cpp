@@ -1,10 +1,10 @@
-#include "scene_manager.h"
+#include "platform/scene_manager.h"
 
 #include <algorithm>
 
-#include "engine.h"
-#include "template_library.h"
-#include "trace.h"
+#include "platform/engine.h"
+#include "platform/template_library.h"
+#include "platform/trace.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "scene_object.h"
+#include "platform/scene_object.h"
 
 #include <cmath>
 
-#include "behaviour.h"
-#include "engine.h"
-#include "scene.h"
+#include "platform/behaviour.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
 
 namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;

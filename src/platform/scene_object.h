@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "component.h"
-#include "ref.h"
-#include "vec.h"
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "platform/vec.h"
 
 class Scene;
 

@@ -1,4 +1,4 @@
-#include "store.h"
+#include "platform/store.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "trace.h"
+#include "platform/trace.h"
 
 namespace fs = std::filesystem;
 

@@ -1,16 +1,16 @@
-#include "template_library.h"
+#include "platform/template_library.h"
 
 #include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
 
-#include "engine.h"
-#include "physics.h"
-#include "render_components.h"
-#include "scene.h"
-#include "scene_object.h"
-#include "type_registry.h"
+#include "platform/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render_components.h"
+#include "platform/scene.h"
+#include "platform/scene_object.h"
+#include "platform/type_registry.h"
 
 namespace {
 

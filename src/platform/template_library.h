@@ -31,7 +31,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "vec.h"
+#include "platform/vec.h"
 
 class Engine;
 class Scene;

@@ -1,4 +1,4 @@
-#include "trace.h"
+#include "platform/trace.h"
 
 #include <cstdio>
 
@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "engine.h"
+#include "platform/engine.h"
 
 void Trace::emit(const std::string& kind, nlohmann::json fields) {
   nlohmann::json event = nlohmann::json::object();

@@ -1,11 +1,11 @@
-#include "type_registry.h"
+#include "platform/type_registry.h"
 
 #include <cctype>
 #include <fstream>
 
-#include "engine.h"
-#include "palette.h"
-#include "template_library.h"
+#include "platform/engine.h"
+#include "platform/render/palette.h"
+#include "platform/template_library.h"
 
 const FieldInfo* TypeInfo::field(const std::string& n) const {
   for (auto& f : fields)

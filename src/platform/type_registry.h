@@ -16,9 +16,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "component.h"
-#include "scene_object.h"
-#include "vec.h"
+#include "platform/component.h"
+#include "platform/scene_object.h"
+#include "platform/vec.h"
 
 using Json = nlohmann::json;
 

@@ -1,4 +1,4 @@
-#include "validation.h"
+#include "platform/validation.h"
 
 std::vector<std::function<std::vector<std::string>()>>& extraValidators() {
   // A function-local static: registrations from other files' static initialisers find it ready.

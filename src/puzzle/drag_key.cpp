@@ -2,7 +2,7 @@
 
 #include "audio/SoundManagerTarvexGame.h"
 #include "platform/engine.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/type_registry.h"
 
 namespace {

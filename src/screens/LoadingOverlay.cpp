@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "platform/engine.h"
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "platform/scene_manager.h"
 #include "platform/trace.h"
 

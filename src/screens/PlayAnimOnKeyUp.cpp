@@ -2,7 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/input.h"
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(PlayAnimOnKeyUp, t) {

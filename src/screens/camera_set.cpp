@@ -1,6 +1,6 @@
 #include "screens/camera_set.h"
 
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(camera_set, t) { (void)t; }

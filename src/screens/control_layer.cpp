@@ -2,7 +2,7 @@
 
 #include "core/GameManagerTarvex.h"
 #include "platform/engine.h"
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(control_layer, t) { (void)t; }

@@ -1,7 +1,7 @@
 #include "screens/initSetting.h"
 
 #include "audio/SoundManagerTarvexGame.h"
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "platform/type_registry.h"
 #include "screens/screen_helpers.h"
 

@@ -4,7 +4,7 @@
 #include "core/HeartCountdown.h"
 #include "core/hud.h"
 #include "platform/engine.h"
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "platform/type_registry.h"
 #include "screens/screen_helpers.h"
 

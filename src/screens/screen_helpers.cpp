@@ -1,7 +1,7 @@
 #include "screens/screen_helpers.h"
 
 #include "audio/SoundManagerTarvexGame.h"
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "platform/scene_object.h"
 
 namespace screens {

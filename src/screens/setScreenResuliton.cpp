@@ -1,6 +1,6 @@
 #include "screens/setScreenResuliton.h"
 
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "platform/trace.h"
 #include "platform/type_registry.h"
 

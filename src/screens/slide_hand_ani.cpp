@@ -1,6 +1,6 @@
 #include "screens/slide_hand_ani.h"
 
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(slide_hand_ani, t) { (void)t; }

@@ -1,6 +1,6 @@
 #include "screens/sort_oder_cube.h"
 
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(sort_oder_cube, t) { t.field("order", &sort_oder_cube::order); }

@@ -5,7 +5,7 @@
 #include "core/HeartCountdown.h"
 #include "core/hud.h"
 #include "platform/engine.h"
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "platform/store.h"
 #include "platform/type_registry.h"
 #include "screens/FullScreenAd.h"

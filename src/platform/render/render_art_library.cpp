@@ -1,0 +1,141 @@
+#include "platform/render/render_art_library.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+#include "platform/trace.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+/// Reads a JSON file; a missing or malformed file is reported under `label`.
+bool readJson(const fs::path& file, const std::string& label, json& out,
+              std::vector<std::string>& errors) {
+  std::ifstream in(file);
+  if (!in) {
+    errors.push_back(label + ": missing file (" + file.string() + ")");
+    return false;
+  }
+  try {
+    out = json::parse(in);
+  } catch (const json::parse_error& e) {
+    errors.push_back(label + ": malformed JSON (" + std::string(e.what()) + ")");
+    return false;
+  }
+  return true;
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+ArtLibrary::ArtLibrary(fs::path artDir) : m_dir(std::move(artDir)) {}
+
+bool ArtLibrary::isPlainName(const std::string& name) {
+  if (name.empty() || name.size() > 100) return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+  return true;
+}
+
+const Palette& ArtLibrary::palette() {
+  if (!m_paletteLoaded) {
+    m_paletteLoaded = true;
+    m_palette.load(m_dir / "palette.json", m_paletteErrors);
+    for (auto& e : m_paletteErrors) debugLog("art: " + e);
+  }
+  return m_palette;
+}
+
+std::unique_ptr<VectorSprite> ArtLibrary::loadSprite(const std::string& name,
+                                                     std::vector<std::string>& errors) {
+  std::string label = "art/" + name + ".json";
+  if (!isPlainName(name)) {
+    errors.push_back("sprite '" + name + "': not a plain sprite name (letters, digits, _ and -)");
+    return nullptr;
+  }
+  json j;
+  if (!readJson(m_dir / (name + ".json"), label, j, errors)) return nullptr;
+  auto sprite = parseSprite(j, palette(), label, errors);
+  if (sprite) sprite->name = name;
+  return sprite;
+}
+
+std::unique_ptr<Rig> ArtLibrary::loadRig(const std::string& name, std::vector<std::string>& errors) {
+  std::string label = "art/" + name + ".rig.json";
+  if (!isPlainName(name)) {
+    errors.push_back("rig '" + name + "': not a plain rig name (letters, digits, _ and -)");
+    return nullptr;
+  }
+  json j;
+  if (!readJson(m_dir / (name + ".rig.json"), label, j, errors)) return nullptr;
+  auto rig = parseRig(j, label, errors);
+  if (rig) rig->name = name;
+  return rig;
+}
+
+const VectorSprite* ArtLibrary::sprite(const std::string& name) {
+  auto it = m_sprites.find(name);
+  if (it != m_sprites.end()) return it->second.get();
+  std::vector<std::string> errors;
+  auto s = loadSprite(name, errors);
+  for (auto& e : errors) debugLog("art: " + e + " (drawn as nothing)");
+  return (m_sprites[name] = std::move(s)).get();
+}
+
+const Rig* ArtLibrary::rig(const std::string& name) {
+  auto it = m_rigs.find(name);
+  if (it != m_rigs.end()) return it->second.get();
+  std::vector<std::string> errors;
+  auto r = loadRig(name, errors);
+  for (auto& e : errors) debugLog("art: " + e + " (drawn as nothing)");
+  return (m_rigs[name] = std::move(r)).get();
+}
+
+std::vector<std::string> ArtLibrary::checkSprite(const std::string& name) {
+  std::vector<std::string> errors;
+  loadSprite(name, errors);
+  return errors;
+}
+
+std::vector<std::string> ArtLibrary::checkRig(const std::string& name) {
+  std::vector<std::string> errors;
+  auto r = loadRig(name, errors);
+  if (!r) return errors;
+  std::string label = "art/" + name + ".rig.json";
+  for (size_t i = 0; i < r->parts.size(); ++i) {
+    const auto& p = r->parts[i];
+    if (p.sprite.empty()) continue;
+    if (!isPlainName(p.sprite) || !fs::exists(m_dir / (p.sprite + ".json")))
+      errors.push_back(label + ": parts." + p.name + ".sprite: no sprite named '" + p.sprite + "'");
+  }
+  return errors;
+}
+
+std::vector<std::string> ArtLibrary::checkAll() {
+  std::vector<std::string> errors;
+  palette();
+  errors.insert(errors.end(), m_paletteErrors.begin(), m_paletteErrors.end());
+  std::error_code ec;
+  std::vector<std::string> files;
+  for (auto& entry : fs::directory_iterator(m_dir, ec))
+    if (entry.is_regular_file()) files.push_back(entry.path().filename().string());
+  if (ec) {
+    errors.push_back("art: cannot list " + m_dir.string());
+    return errors;
+  }
+  std::sort(files.begin(), files.end());
+  for (auto& f : files) {
+    if (f == "palette.json" || !endsWith(f, ".json")) continue;
+    std::vector<std::string> more;
+    if (endsWith(f, ".rig.json")) more = checkRig(f.substr(0, f.size() - 9));
+    else more = checkSprite(f.substr(0, f.size() - 5));
+    errors.insert(errors.end(), more.begin(), more.end());
+  }
+  return errors;
+}

@@ -1,0 +1,48 @@
+// Text for the user interface: DejaVu Sans Bold through SDL2_ttf, with a dark outline.
+// Rendered lines are cached as textures (by text, pixel size and colours) and dropped when unused.
+#pragma once
+#include <map>
+#include <string>
+#include <tuple>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "platform/vec.h"
+
+class TextCache {
+ public:
+  /// The bold font the game uses.
+  static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  /// The regular weight, for texts that ask for it.
+  static constexpr const char* kRegularFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+  explicit TextCache(SDL_Renderer* renderer);
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  struct Line {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+  /// One line of text at `pixelSize`, filled with `color` (its alpha is applied when drawing) and
+  /// ringed with `outline`. An empty texture when the font is missing (logged once).
+  Line line(const std::string& text, int pixelSize, Color color, Color outline, bool bold = true);
+  /// Call once per frame: frees lines unused for a while.
+  void endFrame();
+
+ private:
+  TTF_Font* font(int pixelSize, int outlinePx, bool bold);
+
+  SDL_Renderer* m_renderer;
+  bool m_ttfStarted = false;
+  bool m_fontMissing = false;
+  uint64_t m_frame = 0;
+  std::map<std::tuple<int, int, bool>, TTF_Font*> m_fonts;
+  struct Entry {
+    Line line;
+    uint64_t lastUsed = 0;
+  };
+  std::map<std::tuple<std::string, int, uint32_t, uint32_t, bool>, Entry> m_lines;
+};
