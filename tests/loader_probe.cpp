@@ -19,6 +19,7 @@ REGISTER_TYPE(LoaderProbe, t) {
   t.field("target", &LoaderProbe::target);
   t.field("partner", &LoaderProbe::partner);
   t.field("list", &LoaderProbe::list);
+  t.field("mood", &LoaderProbe::mood);
 }
 REGISTER_TYPE(LoaderMarker, t) {}
 REGISTER_STATIC_RESET([] { LoaderProbe::s_log.clear(); });

@@ -15,6 +15,8 @@ REGISTER_TYPE(SpriteRenderer, t) {
   t.field("flipX", &SpriteRenderer::flipX);
   t.field("flipY", &SpriteRenderer::flipY);
   t.field("size", &SpriteRenderer::size);
+  t.field("drawMode", &SpriteRenderer::drawMode);
+  t.field("tileSize", &SpriteRenderer::tileSize);
 }
 
 REGISTER_TYPE(RigRenderer, t) {
