@@ -9,23 +9,14 @@ REGISTER_TYPE(Camera, t) {
 }
 
 REGISTER_TYPE(SpriteRenderer, t) {
-<<<<<<< HEAD
-  t.field("sprite", &SpriteRenderer::sprite);
-  t.field("color", &SpriteRenderer::color);
-  t.field("sortingOrder", &SpriteRenderer::sortingOrder);
-  t.field("flipX", &SpriteRenderer::flipX);
-  t.field("flipY", &SpriteRenderer::flipY);
-  t.field("size", &SpriteRenderer::size);
-  t.field("drawMode", &SpriteRenderer::drawMode);
-  t.field("tileSize", &SpriteRenderer::tileSize);
-=======
   t.field(FIELD(sprite));
   t.field(FIELD(color));
   t.field(FIELD(sortingOrder));
   t.field(FIELD(flipX));
   t.field(FIELD(flipY));
   t.field(FIELD(size));
->>>>>>> main
+  t.field(FIELD(drawMode));
+  t.field(FIELD(tileSize));
 }
 
 REGISTER_TYPE(RigRenderer, t) {
