@@ -11,6 +11,8 @@
 #include "platform/render/palette.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_components.h"
+#include "platform/render/render_part_follower.h"
+#include "platform/render/render_state_objects.h"
 #include "platform/scene_manager.h"
 #include "platform/store.h"
 #include "platform/template_library.h"
@@ -84,6 +86,8 @@ void Engine::step() {
   tickParticleEffects(kTickSeconds);
   runSequences();                        // 6. timed sequences, then ad events
   m_ads->update();
+  applyAnimatorStateObjects();           //    then what the animators' states show and carry
+  followRigParts();
   applyRemovals();                       // 7. removals, deferred physics changes
   m_physics->applyDeferred();
   if (m_render) m_render->render(*this);  // 8. render
