@@ -37,7 +37,7 @@ Player_Move* playerMove() { return PlayerManager::player_move.get(); }
 bool trigger_player_body::wasDie_Before = false;
 bool trigger_player_body::check_show_complete = false;
 
-REGISTER_TYPE(trigger_player_body, t) { t.field("blood", &trigger_player_body::blood); }
+REGISTER_TYPE(trigger_player_body, t) { t.field(FIELD(blood)); }
 REGISTER_STATIC_RESET(&trigger_player_body::resetStatics);
 
 void trigger_player_body::resetStatics() {

@@ -39,12 +39,12 @@ OutcomeFlag Triger_Win_Fail::FAIL_OH_NO{"FAIL_OH_NO"};
 bool Triger_Win_Fail::isShow = false;
 
 REGISTER_TYPE(Triger_Win_Fail, t) {
-  t.field("winCanvas", &Triger_Win_Fail::winCanvas);
-  t.field("failCanvas", &Triger_Win_Fail::failCanvas);
-  t.field("speed", &Triger_Win_Fail::speed);
-  t.method("setWinLevel", &Triger_Win_Fail::setWinLevel);
-  t.method("setFailLevel", &Triger_Win_Fail::setFailLevel);
-  t.method("setFail_OH_NO_Level", &Triger_Win_Fail::setFail_OH_NO_Level);
+  t.field(FIELD(winCanvas));
+  t.field(FIELD(failCanvas));
+  t.field(FIELD(speed));
+  t.method(METHOD(setWinLevel));
+  t.method(METHOD(setFailLevel));
+  t.method(METHOD(setFail_OH_NO_Level));
 }
 REGISTER_STATIC_RESET(&Triger_Win_Fail::resetStatics);
 

@@ -65,10 +65,10 @@ int DynamicParticle::count_water_come_gas = 0;
 bool DynamicParticle::complete_show_flag = false;
 
 REGISTER_TYPE(DynamicParticle, t) {
-  t.field("currentState", &DynamicParticle::currentState);
-  t.field("currentImage", &DynamicParticle::currentImage);
-  t.field("particleImages", &DynamicParticle::particleImages);
-  t.field("particleLifeTime", &DynamicParticle::particleLifeTime);
+  t.field(FIELD(currentState));
+  t.field(FIELD(currentImage));
+  t.field(FIELD(particleImages));
+  t.field(FIELD(particleLifeTime));
 }
 REGISTER_STATIC_RESET(&DynamicParticle::resetStatics);
 

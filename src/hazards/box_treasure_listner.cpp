@@ -16,7 +16,7 @@ constexpr float kMeltSeconds = 1.0f;
 constexpr float kFailDelay = 0.5f;
 }  // namespace
 
-REGISTER_TYPE(box_treasure_listner, t) { t.field("effect", &box_treasure_listner::effect); }
+REGISTER_TYPE(box_treasure_listner, t) { t.field(FIELD(effect)); }
 
 void box_treasure_listner::onTriggerEnter(Collider& other) {
   const SceneObject& o = other.gameObject();

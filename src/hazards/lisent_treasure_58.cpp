@@ -5,7 +5,7 @@
 #include "platform/physics/physics.h"
 #include "platform/type_registry.h"
 
-REGISTER_TYPE(lisent_treasure_58, t) { t.field("target", &lisent_treasure_58::target); }
+REGISTER_TYPE(lisent_treasure_58, t) { t.field(FIELD(target)); }
 
 void lisent_treasure_58::start() { player = engine().findWithTag("Player"); }
 

@@ -6,9 +6,12 @@
 #include "platform/physics/physics.h"
 #include "platform/type_registry.h"
 
+namespace {
+const char* const kGoldZoneNames[] = {"list_vang", "list_vang20"};
+}
+
 // Nothing of a gold zone is set in the level: it only waits for what enters.
-REGISTER_TYPE(list_vang, t) { (void)t; }
-REGISTER_TYPE(list_vang20, t) { (void)t; }
+REGISTER_FAMILY(list_vang, kGoldZoneNames, t) { (void)t; }
 
 void list_vang::start() { player = engine().findWithTag("Player"); }
 

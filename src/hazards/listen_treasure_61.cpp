@@ -6,8 +6,8 @@
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(listen_treasure_61, t) {
-  t.field("target", &listen_treasure_61::target);
-  t.field("start_move", &listen_treasure_61::start_move);
+  t.field(FIELD(target));
+  t.field(FIELD(start_move));
 }
 
 void listen_treasure_61::start() { player = engine().findWithTag("Player"); }

@@ -7,7 +7,7 @@
 #include "platform/physics/physics.h"
 #include "platform/type_registry.h"
 
-REGISTER_TYPE(move_to_gold, t) { t.field("target", &move_to_gold::target); }
+REGISTER_TYPE(move_to_gold, t) { t.field(FIELD(target)); }
 
 void move_to_gold::start() { player = engine().findWithTag("Player"); }
 
