@@ -25,10 +25,11 @@ struct ContactMatch {
   Test test;
   std::string_view text;
 
-  bool matches(const SceneObject& other) const {
-    const std::string& value = of == Of::Name ? other.name : other.tag;
-    return test == Test::Is ? value == text : value.find(text) != std::string::npos;
+  bool matches(std::string_view name, std::string_view tag) const {
+    std::string_view value = of == Of::Name ? name : tag;
+    return test == Test::Is ? value == text : value.find(text) != std::string_view::npos;
   }
+  bool matches(const SceneObject& other) const { return matches(other.name, other.tag); }
 };
 
 constexpr ContactMatch nameIs(std::string_view t) {
@@ -49,11 +50,20 @@ class ContactMatchAny {
  public:
   ContactMatchAny() = default;
   ContactMatchAny(std::initializer_list<ContactMatch> any) : m_any(any) {}
-  bool matches(const SceneObject& other) const {
+  /// Any of these names exactly (a list of names from core/names.h).
+  template <class Names>
+  static ContactMatchAny namesAre(const Names& list) {
+    ContactMatchAny any;
+    for (std::string_view n : list) any.m_any.push_back(nameIs(n));
+    return any;
+  }
+
+  bool matches(std::string_view name, std::string_view tag) const {
     for (const ContactMatch& m : m_any)
-      if (m.matches(other)) return true;
+      if (m.matches(name, tag)) return true;
     return false;
   }
+  bool matches(const SceneObject& other) const { return matches(other.name, other.tag); }
   const std::vector<ContactMatch>& tests() const { return m_any; }
 
  private:
@@ -73,13 +83,16 @@ class ContactRules {
  public:
   ContactRules(std::initializer_list<ContactRule<Host>> rows) : m_rows(rows) {}
 
-  /// Runs, top to bottom, every row that `other` matches; returns how many acted. A row's action
-  /// may end the contact's handling for later rows through `stop` (the listener's own guard).
-  int apply(Host& host, SceneObject& other, const std::function<bool()>& stop = {}) const {
+  /// Runs, top to bottom, every row that `other` matches, each independently: a guard set by
+  /// one row's action does not stop the rows below it (the listener tests its guard once, before
+  /// calling this). The rows match the name and tag `other` had when the contact arrived, even if
+  /// an action removes or renames it. Returns how many rows acted.
+  int apply(Host& host, SceneObject& other) const {
+    const std::string name = other.name;
+    const std::string tag = other.tag;
     int acted = 0;
     for (const ContactRule<Host>& row : m_rows) {
-      if (stop && stop()) break;
-      if (!row.match.matches(other)) continue;
+      if (!row.match.matches(name, tag)) continue;
       row.act(host, other);
       ++acted;
     }

@@ -2,6 +2,7 @@
 // these texts; rules name them only through these constants, so a typo cannot hide in one rule.
 // All comparisons are case-sensitive.
 #pragma once
+#include <array>
 #include <string_view>
 
 namespace names {
@@ -53,10 +54,16 @@ inline constexpr char kParticleTag[] = "DynamicParticle";
 /// The tutorial overlay a first press hides.
 inline constexpr char kTutorialCanvasTag[] = "canvas_huong_dan";
 
+/// The names of treasure particles: gold, diamond and red diamond.
+inline constexpr std::array<std::string_view, 3> kTreasureParticles = {kGold, kDiamond,
+                                                                        kRedDiamond};
+
 /// A gold, diamond or red diamond particle, by its object's name: the one test every treasure
 /// rule uses.
 inline bool isTreasureParticleName(std::string_view name) {
-  return name == kGold || name == kDiamond || name == kRedDiamond;
+  for (std::string_view n : kTreasureParticles)
+    if (name == n) return true;
+  return false;
 }
 
 }  // namespace names

@@ -1,7 +1,7 @@
 #include "hazards/move_to_gold.h"
 
 #include "characters/PlayerManager.h"
-#include "hazards/matter_names.h"
+#include "core/names.h"
 #include "hazards/walk_to_marker.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
@@ -9,10 +9,10 @@
 
 REGISTER_TYPE(move_to_gold, t) { t.field(FIELD(target)); }
 
-void move_to_gold::start() { player = engine().findWithTag("Player"); }
+void move_to_gold::start() { player = engine().findWithTag(names::kPlayerTag); }
 
 void move_to_gold::onTriggerEnter(Collider& other) {
-  if (!isTreasureParticleName(other.gameObject().name)) return;
+  if (!names::isTreasureParticleName(other.gameObject().name)) return;
   float px = 0;
   if (!target || !playerWalkX(player.get(), px)) return;
   Player_Move* move = PlayerManager::player_move.get();

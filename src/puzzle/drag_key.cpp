@@ -1,6 +1,7 @@
 #include "puzzle/drag_key.h"
 
 #include "audio/SoundManagerTarvexGame.h"
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/type_registry.h"
@@ -32,7 +33,7 @@ REGISTER_FAMILY(DragKey, kPinKinds, t) {
 // -- the shared model -------------------------------------------------------------------------
 
 void DragKey::start() {
-  canvasHuongDan = engine().findWithTag("canvas_huong_dan");
+  canvasHuongDan = engine().findWithTag(names::kTutorialCanvasTag);
   Vec3 p = gameObject().position();
   startPoint = {p.x, p.y, kRestDepth};
   gameObject().setPosition(startPoint);
@@ -126,7 +127,7 @@ bool DragKey::atRest() const {
 
 void DragKey::onCollisionEnter(Collision& collision) {
   if (!m_kind.bouncesOffPins) return;
-  if (!collision.gameObject || collision.gameObject->name.find("key") == std::string::npos) return;
+  if (!collision.gameObject || collision.gameObject->name.find(names::kPinNamePart) == std::string::npos) return;
   if (hit) hit->setActive(true);
   move_open = false;
   startSequence(show_off_hit());
