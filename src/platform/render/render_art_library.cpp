@@ -4,6 +4,7 @@
 
 #include "platform/json_read.h"
 #include "platform/plain_name.h"
+#include "platform/render/render_rig_look.h"
 #include "platform/trace.h"
 
 namespace fs = std::filesystem;
@@ -69,6 +70,7 @@ std::unique_ptr<Rig> ArtLibrary::loadRig(const std::string& name, std::vector<st
   }
   json j;
   if (!readArtJson(m_dir / (name + ".rig.json"), label, j, errors)) return nullptr;
+  if (isRigLook(j) && !resolveRigLook(j, m_dir, label, errors)) return nullptr;
   auto rig = parseRig(j, label, errors);
   if (rig) rig->name = name;
   return rig;
