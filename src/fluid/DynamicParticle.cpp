@@ -65,7 +65,7 @@ REGISTER_TYPE(DynamicParticle, t) {
   t.field(FIELD(currentState));
   t.field(FIELD(currentImage));
   t.field(FIELD(particleImages));
-  t.field(FIELD(particleLifeTime));
+  t.field(FIELD(particleLifeTime)).range(ranges::nonNegative);
 }
 REGISTER_STATIC_RESET(&DynamicParticle::resetStatics);
 

@@ -311,24 +311,27 @@ class Compiler {
       } else if (key == "position") {
         float v[3] = {out.position.x, out.position.y, out.position.z};
         if (auto err = readFloats(value, v, 2, 3); !err.empty())
-          error(where, "field 'position': expected [x, y] or [x, y, z], got " + shortDump(value));
-        else
+          badVector(where, "position", "expected [x, y] or [x, y, z]", ranges::world, value);
+        else if (inRange(where, "position", Vec3{v[0], v[1], v[2]}, ranges::world, value))
           out.position = {v[0], v[1], v[2]};
       } else if (key == "rotation") {
-        if (value.is_number())
-          out.rotation = value.get<float>();
-        else
+        if (!value.is_number())
           error(where, "field 'rotation': expected a number (degrees), got " + shortDump(value));
+        else if (inRange(where, "rotation", value.get<double>(), ranges::world, value))
+          out.rotation = value.get<float>();
       } else if (key == "scale") {
         float v[3] = {out.scale.x, out.scale.y, out.scale.z};
-        if (value.is_number()) {
+        bool read = true;
+        if (value.is_number() && fitsIn<float>(value)) {
           v[0] = v[1] = value.get<float>();
-          out.scale = {v[0], v[1], v[2]};
         } else if (auto err = readFloats(value, v, 2, 3); !err.empty()) {
-          error(where, "field 'scale': expected a number, [x, y] or [x, y, z], got " + shortDump(value));
-        } else {
-          out.scale = {v[0], v[1], v[2]};
+          badVector(where, "scale", "expected a number, [x, y] or [x, y, z]", ranges::scale, value);
+          read = false;
         }
+        // A zero or huge scale on x or y leaves the physics nothing it can hold.
+        if (read && inRange(where, "scale", Vec2{v[0], v[1]}, ranges::scale, value) &&
+            inRange(where, "scale", v[2], ranges::world, value))
+          out.scale = {v[0], v[1], v[2]};
       } else if (key == "components") {
         compileComponents(value, out, hasBase, where, scope);
       } else if (key == "children") {
@@ -427,8 +430,8 @@ class Compiler {
       } else if (key == "position") {
         float v[3] = {0, 0, -10};
         if (auto err = readFloats(value, v, 2, 3); !err.empty())
-          error(where, "field 'position': expected [x, y] or [x, y, z], got " + shortDump(value));
-        else
+          badVector(where, "position", "expected [x, y] or [x, y, z]", ranges::world, value);
+        else if (inRange(where, "position", Vec3{v[0], v[1], v[2]}, ranges::world, value))
           out.position = {v[0], v[1], v[2]};
       } else if (key == "background") {
         addField("backgroundColor", value);
@@ -444,6 +447,23 @@ class Compiler {
   }
 
  private:
+  /// One error naming the field and its range when `v` lies outside.
+  template <class T>
+  bool inRange(const std::string& where, const char* field, const T& v, const NumberRange& range,
+               const Json& value) {
+    auto err = checkRange(v, range);
+    if (!err.empty()) error(where, std::string("field '") + field + "': " + err + " (got " + shortDump(value) + ")");
+    return err.empty();
+  }
+
+  /// A vector that could not be read: its range when a number of it is far outside, else its shape.
+  void badVector(const std::string& where, const char* field, const char* shape, const NumberRange& range,
+                 const Json& value) {
+    std::string what = jsonRangeError(value, range);
+    if (what.empty()) what = shape;
+    error(where, std::string("field '") + field + "': " + what + " (got " + shortDump(value) + ")");
+  }
+
   bool applyTemplate(const std::string& path, ObjectProto& out, const std::string& where) {
     if (!isPlainPath(path)) {
       error(where, "field 'template': '" + path + "' is not a plain template path (like \"characters/player\")");
