@@ -115,6 +115,27 @@ TEST_F(GameTest, EveryCharacterTemplateCarriesWhatItsRulesLookFor) {
   }
 }
 
+// The scenes that show every state of a character side by side stay loadable, and name only
+// states their rigs have.
+TEST(CharacterGalleries, EveryGalleryLoadsAndShowsStatesItsRigHas) {
+  ArtLibrary art(std::filesystem::path(PINFALL_ASSETS_DIR) / "art");
+  int shown = 0;
+  for (auto& entry : std::filesystem::directory_iterator(fixturePath("characters"))) {
+    SCOPED_TRACE(entry.path().filename().string());
+    GameHarness game;
+    game.loadSceneFile(entry.path());
+    game.run(0.1);
+    for (SceneObject* o : game.engine().scene().allObjects())
+      if (auto* r = o->getComponent<RigRenderer>()) {
+        const Rig* rig = art.rig(r->rig);
+        ASSERT_NE(rig, nullptr);
+        EXPECT_NE(rig->clipForState(o->getComponent<Animator>()->currentState()), nullptr) << o->name;
+        ++shown;
+      }
+  }
+  EXPECT_GE(shown, 40);
+}
+
 // ---- the thrown stone -----------------------------------------------------------------------
 
 std::vector<std::string> g_heard;
