@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
+#include "platform/plain_name.h"
 #include "platform/render/render_art_library.h"
 #include "platform/validation.h"
 
@@ -25,16 +26,12 @@ struct Files {
     auto it = templates.find(path);
     if (it != templates.end()) return it->second;
     json j;
-    if (isSafeTemplatePath(path)) {
+    if (isPlainPath(path)) {
       std::ifstream in(assets / "templates" / (path + ".json"));
       if (in) j = json::parse(in, nullptr, false);
       if (j.is_discarded()) j = json();
     }
     return templates[path] = j;
-  }
-  /// Template paths are "folder/name": no "..", no absolute paths.
-  static bool isSafeTemplatePath(const std::string& path) {
-    return !path.empty() && path.find("..") == std::string::npos && path.front() != '/';
   }
 };
 
