@@ -18,10 +18,10 @@ int load_reward::type_show = 0;
 bool load_reward::updateBoxnousCoin = false;
 
 REGISTER_TYPE(load_reward, t) {
-  t.field("loadingBg", &load_reward::loadingBg);
-  t.method("UserChoseToWatchAd_SKIP_LEVEL", &load_reward::UserChoseToWatchAd_SKIP_LEVEL);
-  t.method("UserChoseToWatchAd_x2_COIN", &load_reward::UserChoseToWatchAd_x2_COIN);
-  t.method("UserChoseToWatchAd_GET_HEART", &load_reward::UserChoseToWatchAd_GET_HEART);
+  t.field(FIELD(loadingBg));
+  t.method(METHOD(UserChoseToWatchAd_SKIP_LEVEL));
+  t.method(METHOD(UserChoseToWatchAd_x2_COIN));
+  t.method(METHOD(UserChoseToWatchAd_GET_HEART));
 }
 
 namespace {
@@ -163,6 +163,7 @@ void load_reward::payReward() {
     } else {
       scenes.loadScene(levelSceneName(next));
     }
+    m_leaving = true;
   }
   if (type_show == TYPE_X2_COIN) {
     count_coin = 0;
@@ -196,17 +197,23 @@ void load_reward::chooseVideo(int rewardKind) {
 }
 
 void load_reward::UserChoseToWatchAd_SKIP_LEVEL() {
+  if (m_leaving) return;  // a second press while the first skip loads must not charge again
+  // A skip, paid with coins or a video, leads into the next level only where it is shipped (after
+  // the last level it leads to the menu, free).
+  const int next = GameManagerTarvex::getCurrentLevel() + 1;
+  if (next <= GameManagerTarvex::TOTAL_LEVEL && !Engine::current().scenes().exists(levelSceneName(next))) {
+    sound()->playSoundClick();
+    return;
+  }
   const int coins = GameManagerTarvex::getNumberScore();
   if (coins < GameManagerTarvex::NUM_SCORE_SKIP_LEVEL) {
     chooseVideo(TYPE_SKIP_LEVEL);
     return;
   }
-  if (m_leaving) return;  // a second press while the first skip loads must not charge again
   sound()->stopLava_Background();
   sound()->playSoundClick();
   showLoadingOverlay();
   m_leaving = true;
-  const int next = GameManagerTarvex::getCurrentLevel() + 1;
   if (next > GameManagerTarvex::TOTAL_LEVEL) {
     startSequence(LoadScene(kMenuScene));
     return;

@@ -3,6 +3,8 @@
 #include "audio/SoundManagerTarvexGame.h"
 #include "characters/PlayerManager.h"
 #include "core/GameManagerTarvex.h"
+#include "platform/engine.h"
+#include "platform/scene_manager.h"
 #include "platform/type_registry.h"
 #include "screens/FullScreenAd.h"
 #include "screens/screen_helpers.h"
@@ -10,11 +12,11 @@
 int click_feature_button::count_ad = 0;
 
 REGISTER_TYPE(click_feature_button, t) {
-  t.field("loadingBg", &click_feature_button::loadingBg);
-  t.method("reLoadLevel", &click_feature_button::reLoadLevel);
-  t.method("LoadMenuScene", &click_feature_button::LoadMenuScene);
-  t.method("loadSkipLevel", &click_feature_button::loadSkipLevel);
-  t.method("HandleOnAdClosed", &click_feature_button::HandleOnAdClosed);
+  t.field(FIELD(loadingBg));
+  t.method(METHOD(reLoadLevel));
+  t.method(METHOD(LoadMenuScene));
+  t.method(METHOD(loadSkipLevel));
+  t.method(METHOD(HandleOnAdClosed));
 }
 REGISTER_STATIC_RESET([] { click_feature_button::count_ad = 0; });
 
@@ -70,6 +72,8 @@ void click_feature_button::loadSkipLevel() {
   if (coins < GameManagerTarvex::NUM_SCORE_SKIP_LEVEL) return;
   const int next = GameManagerTarvex::getCurrentLevel() + 1;
   if (next > GameManagerTarvex::TOTAL_LEVEL || isRealyClick) return;
+  // Coins buy a way into the next level only where that level is shipped.
+  if (!engine().scenes().exists(levelSceneName(next))) return;
   GameManagerTarvex::saveNumberScore(coins - GameManagerTarvex::NUM_SCORE_SKIP_LEVEL);
   isRealyClick = true;
   showLoadingOverlay();
