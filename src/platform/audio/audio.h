@@ -40,6 +40,9 @@ class AudioOutput {
   virtual void setVolume(const AudioSource& source) = 0;
   /// Plays a clip once on top of whatever the source plays.
   virtual void playOneShot(const AudioSource& source, const AudioClip& clip, float volume) = 0;
+  /// Holds or releases the whole device (the window lost focus or was minimised): every sound
+  /// stops where it is and continues from there, whatever each source was doing.
+  virtual void pauseDevice(bool paused) {}
 };
 
 /// Loads clips and hands source commands to the output, when there is one.
@@ -57,6 +60,10 @@ class AudioSystem {
   AudioOutput* output() { return m_output.get(); }
   /// Synthesizes samples as well as lengths (only when an output is plugged in).
   bool synthesize() const { return m_output != nullptr; }
+  /// Holds every sound while the game is paused from outside (focus lost, minimised); the
+  /// sources' own play and pause states are untouched.
+  void pauseOutput(bool paused);
+  bool outputPaused() const { return m_outputPaused; }
 
   /// Sources on live objects (engine side: AudioSource registers itself).
   void addSource(AudioSource* source);
@@ -69,6 +76,7 @@ class AudioSystem {
   std::set<std::string> m_refused;  ///< paths already reported as unusable
   std::vector<AudioSource*> m_sources;
   std::unique_ptr<AudioOutput> m_output;
+  bool m_outputPaused = false;
 };
 
 /// Plays one clip at a time on its object.

@@ -80,6 +80,8 @@ class SdlAudioOutput final : public AudioOutput {
     Mix_PlayChannel(ch, chunk, 0);
   }
 
+  void pauseDevice(bool paused) override { SDL_PauseAudio(paused ? 1 : 0); }
+
  private:
   struct Chunk {
     Mix_Chunk* chunk = nullptr;
