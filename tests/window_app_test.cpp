@@ -144,6 +144,10 @@ class WindowLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Software drawing, and no GL driver loaded: one unloaded at exit looks like a leak.
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_OPENGL_LIBRARY", "/nonexistent", 1);
+    setenv("SDL_VIDEO_EGL_DRIVER", "/nonexistent", 1);
     TypeRegistry::resetStatics();
   }
   void TearDown() override { app.reset(); }

@@ -277,6 +277,7 @@ std::unique_ptr<WindowApp> WindowApp::open(const WindowOptions& options, std::os
     err << "pinfall: cannot open a window: " << SDL_GetError() << '\n';
     return nullptr;
   }
+  SDL_StopTextInput();  // nothing is typed in the game: no input method is needed
   SDL_SetWindowMinimumSize(impl->window, kMinWindowHeight / 4, kMinWindowHeight / 2);
   impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
