@@ -134,6 +134,7 @@ class RecordingOutput : public AudioOutput {
   void stop(const AudioSource&) override {}
   void setVolume(const AudioSource&) override {}
   void playOneShot(const AudioSource&, const AudioClip&, float) override {}
+  void holdAll(bool) override {}
   void pauseDevice(bool paused) override { *m_paused = paused; }
 
  private:

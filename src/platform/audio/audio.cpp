@@ -75,6 +75,14 @@ void AudioSystem::pauseOutput(bool paused) {
   if (m_output) m_output->pauseDevice(paused);
 }
 
+void AudioSystem::holdOutput(bool held) {
+  if (!m_output) return;
+  m_output->holdAll(held);
+  if (held) return;
+  for (AudioSource* s : m_sources)
+    if (s->m_paused) m_output->pause(*s);
+}
+
 void AudioSystem::addSource(AudioSource* source) {
   if (std::find(m_sources.begin(), m_sources.end(), source) == m_sources.end()) m_sources.push_back(source);
   source->m_system = this;

@@ -43,6 +43,8 @@ class AudioOutput {
   /// Holds or releases the whole device (the window lost focus or was minimised): every sound
   /// stops where it is and continues from there, whatever each source was doing.
   virtual void pauseDevice(bool paused) {}
+  /// Holds every sound, one-shots included (true), or lets them all go on (false).
+  virtual void holdAll(bool held) = 0;
 };
 
 /// Loads clips and hands source commands to the output, when there is one.
@@ -64,6 +66,11 @@ class AudioSystem {
   /// sources' own play and pause states are untouched.
   void pauseOutput(bool paused);
   bool outputPaused() const { return m_outputPaused; }
+
+  /// While the game is held every sound stands still on the device; released, each goes on where
+  /// it stood (a source the game itself had paused stays paused). The rules' view of a source
+  /// follows game time, which stands still too.
+  void holdOutput(bool held);
 
   /// Sources on live objects (engine side: AudioSource registers itself).
   void addSource(AudioSource* source);
