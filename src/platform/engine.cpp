@@ -11,6 +11,8 @@
 #include "platform/render/palette.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_components.h"
+#include "platform/render/render_part_follower.h"
+#include "platform/render/render_state_objects.h"
 #include "platform/scene_manager.h"
 #include "platform/store.h"
 #include "platform/template_library.h"
@@ -97,7 +99,9 @@ void Engine::simulate() {
     if (b->m_started && b->alive() && b->isActiveAndEnabled()) b->update();
   }
   tickParticleEffects(kTickSeconds);
-  runSequences();                        // 6. timed sequences
+  runSequences();                        // 6. timed sequences, then what the animators' states
+  applyAnimatorStateObjects();           //    show and what their rig parts carry
+  followRigParts();
 }
 
 void Engine::holdGame(bool held) {

@@ -55,7 +55,9 @@ struct EngineConfig {
 ///  4. physics step, then transforms synced from bodies, then contact events (so a handler reads
 ///     this step's positions, and a move it makes by code is not overwritten by the sync);
 ///  5. update() of every active and enabled behaviour;
-///  6. timed sequences whose wait has elapsed resume;
+///  6. timed sequences whose wait has elapsed resume; then the objects that animator states
+///     switch on and off are switched (AnimatorStateObjects), and the objects that rig parts
+///     carry take their parts' poses (RigPartFollower);
 ///  7. removals and deferred physics changes are applied;
 ///  8. render.
 /// While the game is held (holdGame, a full-screen ad) a tick runs only input, ad events,
