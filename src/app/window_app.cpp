@@ -305,6 +305,9 @@ std::unique_ptr<WindowApp> WindowApp::open(const WindowOptions& options, std::os
   installUiHitTest(engine);
   Impl* raw = impl.get();
   installBackKey(engine, [raw] { raw->askQuit = true; });
+  // A rule that throws is logged with its scene, object and behaviour; the game goes on in the
+  // menu.
+  engine.recoverFromFaultsWith("menu");
 
   try {
     engine.scenes().loadSceneNow(options.firstScene);
