@@ -4,7 +4,9 @@
 //   pinfall run SCENE [--actions FILE] [--seconds N] [--data-dir DIR] [--utc SECONDS]
 //                     [--ads fill|none] [--screenshot T:FILE.png]… [--trace] [--assets DIR]
 //   pinfall validate [--assets DIR]  checks every scene and template (and art and sounds)
-//   pinfall bench physics|render  the benchmarks
+//   pinfall fuzz [--seconds N] [--seed S] [--first I] [--count N]  mutated levels, templates and
+//                                 scripts must end in a clean run or a clear error (fuzz_command.h)
+//   pinfall bench physics|render|soak  the benchmarks
 //
 // Exit status: 0 on a completed run, 1 when validate finds errors, 2 on bad arguments, unreadable
 // files or a broken scene, with a one-line message on stderr first. --assets points a run or a
@@ -20,6 +22,7 @@
 struct AppEntryPoints {
   std::function<int(const std::vector<std::string>&)> physicsBench;
   std::function<int(const std::vector<std::string>&)> renderBench;
+  std::function<int(const std::vector<std::string>&)> soakBench;
 };
 
 /// Runs one command; `args` excludes the program name. Output goes to `out` and `err`.
