@@ -1,0 +1,20 @@
+#include "levels/listner_ground_12.h"
+
+#include "characters/PlayerManager.h"
+#include "characters/player_queries.h"
+#include "platform/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/type_registry.h"
+
+REGISTER_TYPE(listner_ground_12, t) { t.field("boss1", &listner_ground_12::boss1); }
+
+void listner_ground_12::start() { player = engine().findWithTag("Player"); }
+
+void listner_ground_12::onTriggerEnter(Collider& other) {
+  if (other.gameObject().name != "Player") return;
+  Player_Move* move = PlayerManager::player_move.get();
+  SceneObject* content = playerContent(player.get());
+  if (!move || !content || !boss1) return;
+  lefRUn = content->position().x > boss1->position().x;
+  lefRUn ? move->moveLeft() : move->moveRight();
+}
