@@ -6,6 +6,7 @@
 #include "characters/Girl_Manager.h"
 #include "characters/PlayerManager.h"
 #include "core/Triger_Win_Fail.h"
+#include "enemies/enemy_scene_checks.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 
@@ -31,6 +32,7 @@ void girlDies() {
 }  // namespace
 
 REGISTER_TYPE(Girl_listen, t) { t.field("blood", &Girl_listen::blood); }
+[[maybe_unused]] const bool kNeedsBlood = requireReference("Girl_listen", "blood");
 
 void Girl_listen::onTriggerEnter(Collider& otherCollider) {
   if (check_show_complete) return;

@@ -4,11 +4,13 @@
 
 #include "characters/PlayerManager.h"
 #include "enemies/enemy_managers.h"
+#include "enemies/enemy_scene_checks.h"
 #include "hazards/matter_names.h"
 #include "platform/physics/physics.h"
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(Sword_listenr_9, t) { t.field("sword_player", &Sword_listenr_9::sword_player); }
+[[maybe_unused]] const bool kNeedsSword = requireReference("Sword_listenr_9", "sword_player");
 
 void Sword_listenr_9::onTriggerEnter(Collider& other) {
   const std::string name = other.gameObject().name;

@@ -5,6 +5,7 @@
 #include "characters/PlayerManager.h"
 #include "characters/player_queries.h"
 #include "enemies/enemy_managers.h"
+#include "enemies/enemy_scene_checks.h"
 #include "hazards/matter_names.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
@@ -15,6 +16,8 @@ REGISTER_TYPE(listen_enemy_9, t) {
   t.field("boss1", &listen_enemy_9::boss1);
   t.field("weapon", &listen_enemy_9::weapon);
 }
+[[maybe_unused]] const bool kNeedsBoss = requireReference("listen_enemy_9", "boss1");
+[[maybe_unused]] const bool kNeedsWeapon = requireReference("listen_enemy_9", "weapon");
 
 void listen_enemy_9::start() { player = engine().findWithTag("Player"); }
 

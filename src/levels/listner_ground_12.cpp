@@ -2,11 +2,13 @@
 
 #include "characters/PlayerManager.h"
 #include "characters/player_queries.h"
+#include "enemies/enemy_scene_checks.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(listner_ground_12, t) { t.field("boss1", &listner_ground_12::boss1); }
+[[maybe_unused]] const bool kNeedsBoss = requireReference("listner_ground_12", "boss1");
 
 void listner_ground_12::start() { player = engine().findWithTag("Player"); }
 
