@@ -28,7 +28,7 @@ class DeterminismProbe : public Behaviour {
   }
 };
 
-REGISTER_TYPE(DeterminismProbe, t) { t.field("watch", &DeterminismProbe::watch); }
+REGISTER_TYPE(DeterminismProbe, t) { t.field(FIELD(watch)); }
 
 namespace {
 

@@ -11,14 +11,14 @@ void LoaderProbe::awake() {
 }
 
 REGISTER_TYPE(LoaderProbe, t) {
-  t.field("count", &LoaderProbe::count);
-  t.field("speed", &LoaderProbe::speed);
-  t.field("label", &LoaderProbe::label);
-  t.field("flag", &LoaderProbe::flag);
-  t.field("point", &LoaderProbe::point);
-  t.field("target", &LoaderProbe::target);
-  t.field("partner", &LoaderProbe::partner);
-  t.field("list", &LoaderProbe::list);
+  t.field(FIELD(count));
+  t.field(FIELD(speed));
+  t.field(FIELD(label));
+  t.field(FIELD(flag));
+  t.field(FIELD(point));
+  t.field(FIELD(target));
+  t.field(FIELD(partner));
+  t.field(FIELD(list));
 }
 REGISTER_TYPE(LoaderMarker, t) {}
 REGISTER_STATIC_RESET([] { LoaderProbe::s_log.clear(); });

@@ -9,8 +9,8 @@
 std::shared_ptr<BannerView> BannerAdsScript::adBanner;
 
 REGISTER_TYPE(BannerAdsScript, t) {
-  t.field("hiden", &BannerAdsScript::hiden);
-  t.method("RequestBannerAd", &BannerAdsScript::RequestBannerAd);
+  t.field(FIELD(hiden));
+  t.method(METHOD(RequestBannerAd));
 }
 REGISTER_STATIC_RESET(&BannerAdsScript::resetStatics);
 

@@ -18,10 +18,10 @@ int load_reward::type_show = 0;
 bool load_reward::updateBoxnousCoin = false;
 
 REGISTER_TYPE(load_reward, t) {
-  t.field("loadingBg", &load_reward::loadingBg);
-  t.method("UserChoseToWatchAd_SKIP_LEVEL", &load_reward::UserChoseToWatchAd_SKIP_LEVEL);
-  t.method("UserChoseToWatchAd_x2_COIN", &load_reward::UserChoseToWatchAd_x2_COIN);
-  t.method("UserChoseToWatchAd_GET_HEART", &load_reward::UserChoseToWatchAd_GET_HEART);
+  t.field(FIELD(loadingBg));
+  t.method(METHOD(UserChoseToWatchAd_SKIP_LEVEL));
+  t.method(METHOD(UserChoseToWatchAd_x2_COIN));
+  t.method(METHOD(UserChoseToWatchAd_GET_HEART));
 }
 
 namespace {

@@ -8,11 +8,11 @@
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(load_reward_win, t) {
-  t.field("btn_wactch", &load_reward_win::btn_wactch);
-  t.field("loading", &load_reward_win::loading);
-  t.field("load_full", &load_reward_win::load_full);
-  t.field("textview_number_tip", &load_reward_win::textview_number_tip);
-  t.method("UserChoseToWatchAd", &load_reward_win::UserChoseToWatchAd);
+  t.field(FIELD(btn_wactch));
+  t.field(FIELD(loading));
+  t.field(FIELD(load_full));
+  t.field(FIELD(textview_number_tip));
+  t.method(METHOD(UserChoseToWatchAd));
 }
 
 void load_reward_win::awake() { idReward = GameManagerTarvex::id_ads_reward(); }

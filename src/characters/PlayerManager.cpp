@@ -4,7 +4,7 @@
 
 Ref<Player_Move> PlayerManager::player_move;
 
-REGISTER_TYPE(PlayerManager, t) { t.field("mover", &PlayerManager::mover); }
+REGISTER_TYPE(PlayerManager, t) { t.field(FIELD(mover)); }
 REGISTER_STATIC_RESET(&PlayerManager::resetStatics);
 
 void PlayerManager::resetStatics() { player_move.reset(); }

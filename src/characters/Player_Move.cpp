@@ -1,8 +1,7 @@
 #include "characters/Player_Move.h"
 
-#include <cmath>
-
 #include "audio/SoundManagerTarvexGame.h"
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/type_registry.h"
 
@@ -30,37 +29,19 @@ REGISTER_TYPE(Player_Move, t) {
 void Player_Move::start() {
   STOP_MOVE_ALL = false;
   DIE_PLAYER = false;
-  player = engine().findWithTag("Player");
+  player = engine().findWithTag(names::kPlayerTag);
   if (!player) return;
-  if (SceneObject* content = player->findChild("contentPlayer", true))
-    m_Animator = content->getComponent<Animator>();
-  m_rigidbody = player->getComponent<Rigidbody>();
+  SceneObject* content = player->findChild(names::kPlayerContent, true);
+  bindBody(player.get(), content ? content->getComponent<Animator>() : nullptr,
+           player->getComponent<Rigidbody>());
 }
 
 void Player_Move::update() {
   if (LOCK_ACTION || STOP_MOVE_ALL) return;
-  if (move_index == 1) {
-    setVelocity({-speed, velocity().y});
-    Jump();
-  } else if (move_index == 2) {
-    setVelocity({speed, velocity().y});
-    Jump();
-  }
+  if (walkStep(speed)) Jump();
 }
 
-void Player_Move::Jump() {
-  if (!player) return;
-  Vec2 here = player->position().xy();
-  if (!start_check) {
-    checkPoint = here;
-    time_start_check = engine().time();
-    start_check = true;
-  }
-  if (engine().time() - time_start_check > kStuckWindowSeconds) {
-    if (std::fabs(here.x - checkPoint.x) < kStuckDistance) setVelocity({velocity().x, MoveUp});
-    start_check = false;
-  }
-}
+void Player_Move::Jump() { hopWhenStuck(kStuckWindowSeconds, kStuckDistance, MoveUp); }
 
 // -- walking ----------------------------------------------------------------------------------
 
@@ -106,18 +87,6 @@ void Player_Move::stopMove_Sword() {
   move_index = 0;
   play("41_ Sword");
   setVelocity({0, 0});
-}
-
-void Player_Move::FilpLeft() {
-  if (!player) return;
-  Vec3 s = player->localScale();
-  player->setLocalScale({-std::fabs(s.x), s.y, s.z});
-}
-
-void Player_Move::FilpRight() {
-  if (!player) return;
-  Vec3 s = player->localScale();
-  player->setLocalScale({std::fabs(s.x), s.y, s.z});
 }
 
 // -- outcomes ---------------------------------------------------------------------------------
@@ -192,28 +161,4 @@ Sequence Player_Move::waitWasChem() {
 Sequence Player_Move::wait_time_to_idle() {
   co_await wait(kVictoryPoseSeconds);
   play("01_ Idle");
-}
-
-// -- body -------------------------------------------------------------------------------------
-
-void Player_Move::play(const char* state) {
-  if (m_Animator) m_Animator->play(state);
-}
-
-void Player_Move::setVelocity(Vec2 v) {
-  if (m_rigidbody) m_rigidbody->setVelocity(v);
-}
-
-Vec2 Player_Move::velocity() const { return m_rigidbody ? m_rigidbody->velocity() : Vec2{}; }
-
-void Player_Move::stopBody() {
-  move_index = 0;
-  setVelocity({0, 0});
-}
-
-void Player_Move::freezeBody() {
-  if (!player) return;
-  auto colliders = player->getComponents<Collider>();
-  if (!colliders.empty()) colliders.front()->setEnabled(false);
-  if (m_rigidbody) m_rigidbody->setBodyType(BodyType::Kinematic);
 }

@@ -5,6 +5,7 @@
 #include "characters/player_queries.h"
 #include "core/GameManagerTarvex.h"
 #include "core/Triger_Win_Fail.h"
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_components.h"
@@ -37,7 +38,7 @@ Player_Move* playerMove() { return PlayerManager::player_move.get(); }
 bool trigger_player_body::wasDie_Before = false;
 bool trigger_player_body::check_show_complete = false;
 
-REGISTER_TYPE(trigger_player_body, t) { t.field("blood", &trigger_player_body::blood); }
+REGISTER_TYPE(trigger_player_body, t) { t.field(FIELD(blood)); }
 REGISTER_STATIC_RESET(&trigger_player_body::resetStatics);
 
 void trigger_player_body::resetStatics() {
@@ -46,84 +47,94 @@ void trigger_player_body::resetStatics() {
 }
 
 void trigger_player_body::start() {
-  player = engine().findWithTag("Player");
+  player = engine().findWithTag(names::kPlayerTag);
   check_show_complete = false;
   wasDie_Before = false;
 }
 
 void trigger_player_body::getDieOutSide() {
-  check_show_complete = true;
-  wasDie_Before = true;
+  decideDeath();
   sound()->PlaySide_sWord();
   if (auto* p = playerMove()) p->player_Get_Die();
 }
 
+// The body's rules, in the order they are tested; every row that matches acts.
+const ContactRules<trigger_player_body>& trigger_player_body::rules() {
+  using B = trigger_player_body;
+  static const ContactRules<B> table = {
+      // 1. Gold or a diamond: the victory follows unless the player dies first.
+      {ContactMatchAny::namesAre(names::kTreasureParticles), &B::touchTreasure},
+      // 2. Lava.
+      {{nameIs(names::kLava)}, &B::burnInLava},
+      // 3. A thrown stone.
+      {{tagIs(names::kThrownStoneTag)}, &B::hitByStone},
+      // 4. Poison gas.
+      {{nameIs(names::kPoisonGas)}, &B::breathePoison},
+      // 5. An enemy's body; 6. the spider's.
+      {{tagIs(names::kBossBodyTag)}, [](B& self, SceneObject& o) { self.meetEnemy(o, true); }},
+      {{tagIs(names::kSpiderBodyTag)}, [](B& self, SceneObject& o) { self.meetEnemy(o, false); }},
+      // 7. The girl: turn to her, crouch, and win.
+      {{tagIs(names::kGirlBodyTag)}, &B::reachGirl},
+      // 8. A treasure chest.
+      {{tagIs(names::kTreasureBodyTag)}, &B::reachChest},
+      // 9. A spike board.
+      {{tagIs(names::kSpikeBoardTag)}, &B::fallOnSpikes},
+  };
+  return table;
+}
+
 void trigger_player_body::onTriggerEnter(Collider& otherCollider) {
   if (check_show_complete || wasDie_Before) return;
-  SceneObject& other = otherCollider.gameObject();
-  // Copied: a rule below may remove the other object.
-  const std::string name = other.name;
-  const std::string tag = other.tag;
-  Player_Move* move = playerMove();
+  rules().apply(*this, otherCollider.gameObject());
+}
 
-  // 1. Gold or a diamond: the victory follows unless the player dies first.
-  if (name == "VANG" || name == "KIMCUONG" || name == "KIMCUONG_DO") startSequence(waitToShowWin());
+void trigger_player_body::touchTreasure(SceneObject&) { startSequence(waitToShowWin()); }
 
-  // 2. Lava.
-  if (name == "DUNG_NHAM") {
-    sound()->Play_Hot_lava();
-    check_show_complete = true;
-    wasDie_Before = true;
-    if (move) move->player_Get_Die();
-    startSequence(waitIshaveFail());
-  }
+void trigger_player_body::burnInLava(SceneObject&) {
+  sound()->Play_Hot_lava();
+  decideDeath();
+  if (Player_Move* move = playerMove()) move->player_Get_Die();
+  startSequence(waitIshaveFail());
+}
 
-  // 3. A thrown stone.
-  if (tag == "stone_weapon") {
-    check_show_complete = true;
-    wasDie_Before = true;
-    splashBlood();
-    engine().destroy(&other);
-    sound()->PlayThrowRock();
-    sound()->PlayPlayer_Hurt();
-    if (move) move->player_Get_Die();
-    startSequence(waitIshaveFail());
-  }
+void trigger_player_body::hitByStone(SceneObject& stone) {
+  decideDeath();
+  splashBlood();
+  engine().destroy(&stone);
+  sound()->PlayThrowRock();
+  sound()->PlayPlayer_Hurt();
+  if (Player_Move* move = playerMove()) move->player_Get_Die();
+  startSequence(waitIshaveFail());
+}
 
-  // 4. Poison gas.
-  if (name == "GAS_GREEN") {
-    check_show_complete = true;
-    wasDie_Before = true;
-    if (move) move->player_Get_Die_OH_NO();
-    startSequence(waitIshaveFail());
-  }
+void trigger_player_body::breathePoison(SceneObject&) {
+  decideDeath();
+  if (Player_Move* move = playerMove()) move->player_Get_Die_OH_NO();
+  startSequence(waitIshaveFail());
+}
 
-  // 5. An enemy's body; 6. the spider's.
-  if (tag == "Boss_Body") meetEnemy(other, true);
-  if (tag == "tag_spider_boss") meetEnemy(other, false);
+void trigger_player_body::reachGirl(SceneObject& girlBody) {
+  faceTowards(girlBody.position().x);
+  if (Player_Move* move = playerMove()) move->player_Get_WIN_Help_Girl();
+  startSequence(waitToShowWin());
+}
 
-  // 7. The girl: turn to her, crouch, and win.
-  if (tag == "Girl_Body") {
-    faceTowards(other.position().x);
-    if (move) move->player_Get_WIN_Help_Girl();
-    startSequence(waitToShowWin());
-  }
+void trigger_player_body::reachChest(SceneObject&) {
+  if (Player_Move* move = playerMove()) move->stopMove();
+  startSequence(waitToShowWin());
+}
 
-  // 8. A treasure chest.
-  if (tag == "treasure_body") {
-    if (move) move->stopMove();
-    startSequence(waitToShowWin());
-  }
+void trigger_player_body::fallOnSpikes(SceneObject&) {
+  decideDeath();
+  splashBlood();
+  sound()->PlaySide_sWord();
+  if (Player_Move* move = playerMove()) move->player_Get_Die();
+  startSequence(waitIshaveFail());
+}
 
-  // 9. A spike board.
-  if (tag == "ban_chong_body") {
-    check_show_complete = true;
-    wasDie_Before = true;
-    splashBlood();
-    sound()->PlaySide_sWord();
-    if (move) move->player_Get_Die();
-    startSequence(waitIshaveFail());
-  }
+void trigger_player_body::decideDeath() {
+  check_show_complete = true;
+  wasDie_Before = true;
 }
 
 void trigger_player_body::meetEnemy(SceneObject& enemyBody, bool raiseSortingOrder) {
@@ -131,8 +142,7 @@ void trigger_player_body::meetEnemy(SceneObject& enemyBody, bool raiseSortingOrd
     startSequence(delayChemBoss(enemyBody.position()));
     return;
   }
-  check_show_complete = true;
-  wasDie_Before = true;
+  decideDeath();
   if (raiseSortingOrder) {
     if (SceneObject* content = playerContent(player.get()))
       if (auto* rig = content->getComponent<RigRenderer>())
@@ -196,7 +206,7 @@ Sequence trigger_player_body::waitMoveLeftRight() {
   // The attack that started this still locks the player (1.5 s), and a locked player refuses
   // every walk: the walk waits for the lock to lift, or it would never happen.
   while (playerMove() && playerMove()->LOCK_ACTION) co_await wait(0);
-  SceneObject* treasure = engine().findWithTag("treasure_body");
+  SceneObject* treasure = engine().findWithTag(names::kTreasureBodyTag);
   SceneObject* content = playerContent(player.get());
   Player_Move* move = playerMove();
   if (!treasure || !content || !move) co_return;

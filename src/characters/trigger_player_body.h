@@ -5,6 +5,7 @@
 // enemy kill the player and fail it; an armed touch of an enemy starts a sword attack. Once the
 // player's fate is decided, the whole rule set is closed for the rest of the level.
 #pragma once
+#include "core/contact_rules.h"
 #include "platform/behaviour.h"
 #include "platform/ref.h"
 #include "platform/type_registry.h"
@@ -39,8 +40,19 @@ class trigger_player_body : public Behaviour {
   void splashBlood();
   /// Turns the player toward a world x.
   void faceTowards(float x);
+  /// The rules of the body, one row each, in the order they are tested.
+  static const ContactRules<trigger_player_body>& rules();
+  void touchTreasure(SceneObject& particle);
+  void burnInLava(SceneObject& lava);
+  void hitByStone(SceneObject& stone);
+  void breathePoison(SceneObject& gas);
   /// The unarmed death by an enemy, or the armed attack on it.
   void meetEnemy(SceneObject& enemyBody, bool raiseSortingOrder);
+  void reachGirl(SceneObject& girlBody);
+  void reachChest(SceneObject& chest);
+  void fallOnSpikes(SceneObject& board);
+  /// The player is dead: the rule set closes and a pending victory is cancelled.
+  static void decideDeath();
 
   /// The player has died in this level; cancels a pending victory.
   static bool wasDie_Before;

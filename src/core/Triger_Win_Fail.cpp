@@ -5,6 +5,7 @@
 #include "audio/SoundManagerTarvexGame.h"
 #include "core/GameManagerTarvex.h"
 #include "core/hud.h"
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/render/render_components.h"
 #include "platform/trace.h"
@@ -39,12 +40,12 @@ OutcomeFlag Triger_Win_Fail::FAIL_OH_NO{"FAIL_OH_NO"};
 bool Triger_Win_Fail::isShow = false;
 
 REGISTER_TYPE(Triger_Win_Fail, t) {
-  t.field("winCanvas", &Triger_Win_Fail::winCanvas);
-  t.field("failCanvas", &Triger_Win_Fail::failCanvas);
-  t.field("speed", &Triger_Win_Fail::speed);
-  t.method("setWinLevel", &Triger_Win_Fail::setWinLevel);
-  t.method("setFailLevel", &Triger_Win_Fail::setFailLevel);
-  t.method("setFail_OH_NO_Level", &Triger_Win_Fail::setFail_OH_NO_Level);
+  t.field(FIELD(winCanvas));
+  t.field(FIELD(failCanvas));
+  t.field(FIELD(speed));
+  t.method(METHOD(setWinLevel));
+  t.method(METHOD(setFailLevel));
+  t.method(METHOD(setFail_OH_NO_Level));
 }
 REGISTER_STATIC_RESET(&Triger_Win_Fail::resetStatics);
 
@@ -61,7 +62,7 @@ void Triger_Win_Fail::showFail() { FAIL_FLAG = true; }
 void Triger_Win_Fail::showFail_NO_OH() { FAIL_OH_NO = true; }
 
 void Triger_Win_Fail::start() {
-  player = engine().findWithTag("Player");
+  player = engine().findWithTag(names::kPlayerTag);
   WIN_FLAG = false;
   FAIL_FLAG = false;
   // A second-kind fail left raised by the previous level would otherwise fail this one on its
@@ -98,7 +99,7 @@ void Triger_Win_Fail::zoomStep() {
   if (!camera) return;
   if (zoomSize_camera >= kZoomSmallestSize) zoomSize_camera -= kZoomStepPerFrame;
   camera->orthographicSize = zoomSize_camera;
-  SceneObject* content = player ? player->findChild("contentPlayer") : nullptr;
+  SceneObject* content = player ? player->findChild(names::kPlayerContent) : nullptr;
   if (!content) return;
   SceneObject& cameraObject = camera->gameObject();
   Vec3 from = cameraObject.position();

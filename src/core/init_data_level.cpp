@@ -10,9 +10,9 @@
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(init_data_level, t) {
-  t.field("level", &init_data_level::level);
-  t.method("initScore", &init_data_level::initScore);
-  t.method("initLifeNumber", &init_data_level::initLifeNumber);
+  t.field(FIELD(level));
+  t.method(METHOD(initScore));
+  t.method(METHOD(initLifeNumber));
 }
 
 int init_data_level::levelFromSceneName(const std::string& sceneName) {

@@ -10,9 +10,9 @@
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(loadCustomLevel, t) {
-  t.field("icon_title", &loadCustomLevel::icon_title);
-  t.method("saveTheGirl", &loadCustomLevel::saveTheGirl);
-  t.method("collectWeapon", &loadCustomLevel::collectWeapon);
+  t.field(FIELD(icon_title));
+  t.method(METHOD(saveTheGirl));
+  t.method(METHOD(collectWeapon));
 }
 
 namespace {

@@ -7,8 +7,8 @@
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(loadDataSceneMenu, t) {
-  t.method("initScore", &loadDataSceneMenu::initScore);
-  t.method("initUnlockLevel", &loadDataSceneMenu::initUnlockLevel);
+  t.method(METHOD(initScore));
+  t.method(METHOD(initUnlockLevel));
 }
 
 void loadDataSceneMenu::start() {

@@ -3,7 +3,7 @@
 #include "core/hud.h"
 #include "platform/type_registry.h"
 
-REGISTER_TYPE(load_data_scene, t) { t.method("initScore", &load_data_scene::initScore); }
+REGISTER_TYPE(load_data_scene, t) { t.method(METHOD(initScore)); }
 
 void load_data_scene::start() {
   initScore();

@@ -5,6 +5,7 @@
 #include "audio/SoundManagerTarvexGame.h"
 #include "characters/PlayerManager.h"
 #include "core/Triger_Win_Fail.h"
+#include "core/names.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
@@ -47,10 +48,6 @@ constexpr StateSettings kStateSettings[] = {
 
 SoundManagerTarvexGame* sound() { return SoundManagerTarvexGame::getInstance(); }
 
-bool isTreasureName(const std::string& name) {
-  return name == "VANG" || name == "KIMCUONG" || name == "KIMCUONG_DO";
-}
-
 /// Takes `amount` off a scale component. A component that would reach zero or below (a particle
 /// made smaller than the amount) is halved instead, so a rock never becomes an empty or inside-out
 /// shape.
@@ -65,10 +62,10 @@ int DynamicParticle::count_water_come_gas = 0;
 bool DynamicParticle::complete_show_flag = false;
 
 REGISTER_TYPE(DynamicParticle, t) {
-  t.field("currentState", &DynamicParticle::currentState);
-  t.field("currentImage", &DynamicParticle::currentImage);
-  t.field("particleImages", &DynamicParticle::particleImages);
-  t.field("particleLifeTime", &DynamicParticle::particleLifeTime);
+  t.field(FIELD(currentState));
+  t.field(FIELD(currentImage));
+  t.field(FIELD(particleImages));
+  t.field(FIELD(particleLifeTime));
 }
 REGISTER_STATIC_RESET(&DynamicParticle::resetStatics);
 
@@ -176,17 +173,17 @@ void DynamicParticle::onCollisionEnter(Collision& collision) {
   SceneObject* other = collision.gameObject;
   if (!other) return;
   auto* otherParticle =
-      other->tag == "DynamicParticle" ? other->getComponent<DynamicParticle>() : nullptr;
+      other->tag == names::kParticleTag ? other->getComponent<DynamicParticle>() : nullptr;
 
   if (currentState == STATES::WATER) {
     // Water runs past weapons lying in the level.
-    if (other->tag == "Weapon" && collision.otherCollider) {
+    if (other->tag == names::kWeaponTag && collision.otherCollider) {
       auto colliders = gameObject().getComponents<Collider>();
       if (!colliders.empty())
         engine().physics().ignoreCollision(*collision.otherCollider, *colliders.front());
     }
     if (currentState == STATES::WATER && otherParticle) {
-      if (other->name == "DUNG_NHAM") {
+      if (other->name == names::kLava) {
         sound()->stopLava_Background();
         sound()->Play_Lava_To_rock();
         ++count_water_come_gas;
@@ -199,7 +196,7 @@ void DynamicParticle::onCollisionEnter(Collision& collision) {
           otherParticle->shrinkIntoRock();
         }
       }
-      if (other->name == "ROCK") {
+      if (other->name == names::kRock) {
         sound()->stopLava_Background();
         sound()->Play_Lava_To_rock();
         particleLifeTime = kSteamLifeTime;
@@ -209,7 +206,7 @@ void DynamicParticle::onCollisionEnter(Collision& collision) {
   }
 
   if (currentState == STATES::LAVA && otherParticle) {
-    if (isTreasureName(other->name)) {
+    if (names::isTreasureParticleName(other->name)) {
       otherParticle->particleLifeTime = 0;
       otherParticle->SetState(STATES::GAS);
       sound()->Play_Hot_lava();
@@ -220,7 +217,7 @@ void DynamicParticle::onCollisionEnter(Collision& collision) {
         otherParticle->startSequence(otherParticle->waitIshaveFail());
       }
     }
-    if (other->name == "ROCK") {
+    if (other->name == names::kRock) {
       sound()->stopLava_Background();
       sound()->Play_Lava_To_rock();
       particleLifeTime = 0;

@@ -20,12 +20,12 @@ void adoptKeepingPlacement(SceneObject& child, SceneObject& parent) {
 }  // namespace
 
 REGISTER_TYPE(ParticleGenerator, t) {
-  t.field("PARTICLE_LIFETIME", &ParticleGenerator::PARTICLE_LIFETIME);
-  t.field("particleForce", &ParticleGenerator::particleForce);
-  t.field("particlesState", &ParticleGenerator::particlesState);
-  t.field("particlesParent", &ParticleGenerator::particlesParent);
-  t.field("scipt_event_player_move_win", &ParticleGenerator::scipt_event_player_move_win);
-  t.field("number_item", &ParticleGenerator::number_item);
+  t.field(FIELD(PARTICLE_LIFETIME));
+  t.field(FIELD(particleForce));
+  t.field(FIELD(particlesState));
+  t.field(FIELD(particlesParent));
+  t.field(FIELD(scipt_event_player_move_win));
+  t.field(FIELD(number_item));
 }
 
 void ParticleGenerator::start() {

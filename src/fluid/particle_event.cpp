@@ -2,6 +2,7 @@
 
 #include "characters/PlayerManager.h"
 #include "characters/player_queries.h"
+#include "core/names.h"
 #include "fluid/DynamicParticle.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
@@ -16,7 +17,7 @@ void particle_event::resetStatics() { alReadly = false; }
 
 void particle_event::start() {
   alReadly = false;
-  player = engine().findWithTag("Player");
+  player = engine().findWithTag(names::kPlayerTag);
 }
 
 void particle_event::onCollisionEnter(Collision& collision) {
@@ -24,7 +25,7 @@ void particle_event::onCollisionEnter(Collision& collision) {
   if (!particle || !collision.gameObject) return;
   STATES s = particle->currentState;
   if (s != STATES::VANG && s != STATES::KIMKUONG && s != STATES::KIMKUONG_DO) return;
-  if (collision.gameObject->name != "ground") return;
+  if (collision.gameObject->name != names::kGround) return;
   if (alReadly) return;
   alReadly = true;
 

@@ -3,7 +3,7 @@
 #include "platform/render/render_components.h"
 #include "platform/type_registry.h"
 
-REGISTER_TYPE(sort_oder_particle, t) { t.field("order", &sort_oder_particle::order); }
+REGISTER_TYPE(sort_oder_particle, t) { t.field(FIELD(order)); }
 
 void sort_oder_particle::start() {
   SceneObject& self = gameObject();

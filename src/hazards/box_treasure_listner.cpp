@@ -3,6 +3,7 @@
 #include "audio/SoundManagerTarvexGame.h"
 #include "characters/PlayerManager.h"
 #include "core/Triger_Win_Fail.h"
+#include "core/names.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_components.h"
 #include "platform/type_registry.h"
@@ -16,15 +17,15 @@ constexpr float kMeltSeconds = 1.0f;
 constexpr float kFailDelay = 0.5f;
 }  // namespace
 
-REGISTER_TYPE(box_treasure_listner, t) { t.field("effect", &box_treasure_listner::effect); }
+REGISTER_TYPE(box_treasure_listner, t) { t.field(FIELD(effect)); }
 
 void box_treasure_listner::onTriggerEnter(Collider& other) {
   const SceneObject& o = other.gameObject();
-  if (o.tag == "Player_Body") {
+  if (o.tag == names::kPlayerBodyTag) {
     playState("open_box");
     startSequence(waitshowEffect());
   }
-  if (o.name == "DUNG_NHAM") {
+  if (o.name == names::kLava) {
     playState("destroy");
     SoundManagerTarvexGame::getInstance()->Play_Lava_To_rock();
     startSequence(waiToDestoy());

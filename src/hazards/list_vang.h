@@ -2,7 +2,7 @@
 // gold or diamond particle have entered it, whichever came first. There is no stop: reaching the
 // gold wins the level through the player's body rules.
 //
-// list_vang20 is the same zone, under the name its level knows it by.
+// list_vang20 is the same zone, registered under the name its level knows it by.
 #pragma once
 #include "platform/behaviour.h"
 #include "platform/ref.h"
@@ -22,5 +22,3 @@ class list_vang : public Behaviour {
  private:
   void walkToTarget();
 };
-
-class list_vang20 : public list_vang {};

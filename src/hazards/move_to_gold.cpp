@@ -1,18 +1,18 @@
 #include "hazards/move_to_gold.h"
 
 #include "characters/PlayerManager.h"
-#include "hazards/matter_names.h"
+#include "core/names.h"
 #include "hazards/walk_to_marker.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/type_registry.h"
 
-REGISTER_TYPE(move_to_gold, t) { t.field("target", &move_to_gold::target); }
+REGISTER_TYPE(move_to_gold, t) { t.field(FIELD(target)); }
 
-void move_to_gold::start() { player = engine().findWithTag("Player"); }
+void move_to_gold::start() { player = engine().findWithTag(names::kPlayerTag); }
 
 void move_to_gold::onTriggerEnter(Collider& other) {
-  if (!isTreasureParticleName(other.gameObject().name)) return;
+  if (!names::isTreasureParticleName(other.gameObject().name)) return;
   float px = 0;
   if (!target || !playerWalkX(player.get(), px)) return;
   Player_Move* move = PlayerManager::player_move.get();

@@ -28,6 +28,8 @@ class Component : public Trackable {
   void setEnabled(bool on);
   /// Enabled and on an object active in the hierarchy.
   bool isActiveAndEnabled() const;
+  /// Removed from its object; it goes at the end of the tick and lookups no longer find it.
+  bool isRemoved() const { return m_removed; }
 
   // -- engine side --------------------------------------------------------------------------
   /// Called once after the component sits on its object with its fields set.

@@ -1,12 +1,19 @@
 // The one table per component and behaviour type: its name, its settable fields and the public
 // operations that buttons may call. The loader, the validator and the trace read this table.
 //
-//   REGISTER_TYPE(drag_key_1, t) {
-//     t.field("targetPoint", &drag_key_1::targetPoint);
-//     t.field("speed", &drag_key_1::speed);
-//   }
-//   REGISTER_TYPE(Pause_Menu, t) { t.method("onClickHome", &Pause_Menu::onClickHome); }
+//   REGISTER_TYPE(move_to_gold, t) { t.field(FIELD(target)); }
+//   REGISTER_TYPE(Pause_Menu, t) { t.method(METHOD(onClickHome)); }
+//
+// A family is one class registered under several names, each with its own row of settings; the
+// class is constructed from its name's row, and the field rows are written once for all names:
+//
+//   const FamilyRow<PinKind> kPins[] = {{"drag_key_1", {25}}, {"drag_key_spin", {1.5f}}};
+//   REGISTER_FAMILY(DragKey, kPins, t) { t.field(FIELD(targetPoint)); }
+//
+// A component remembers the name it was created under: componentOfType(object, "drag_key_spin")
+// finds a slow pin and never a fast one, though both are DragKeys.
 #pragma once
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,6 +62,10 @@ struct MethodInfo {
 
 struct TypeInfo {
   std::string name;
+  /// The C++ class behind the name (several names share one class in a family).
+  std::string className;
+  /// A family member's row of settings (empty for a type registered alone).
+  std::any settings;
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
@@ -239,6 +250,13 @@ template <class C>
 class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : m_info(info) {}
+  /// The name being registered (one of a family's names while its table is written).
+  const std::string& name() const { return m_info.name; }
+  /// The family row of the name being registered, for fields only some members have.
+  template <class S>
+  const S& settings() const {
+    return std::any_cast<const S&>(m_info.settings);
+  }
   /// A settable field, by the member's own name.
   template <class T, class Base>
   TypeBuilder& field(const std::string& name, T Base::*member) {
@@ -284,23 +302,42 @@ class TypeBuilder {
   TypeInfo& m_info;
 };
 
+/// One name of a family and the settings its components are constructed with.
+template <class S>
+struct FamilyRow {
+  const char* name;
+  S settings;
+};
+
 class TypeRegistry {
  public:
   static TypeRegistry& instance();
 
+  /// Registers class C alone under `name`, default-constructed.
   template <class C>
-  bool add(const std::string& name, void (*describe)(TypeBuilder<C>&)) {
-    auto info = std::make_unique<TypeInfo>();
-    info->name = name;
-    TypeInfo* raw = info.get();
-    info->create = [raw]() -> std::unique_ptr<Component> {
-      auto c = std::make_unique<C>();
-      c->m_type = raw;
-      return c;
-    };
-    TypeBuilder<C> builder(*info);
-    describe(builder);
-    return insert(std::move(info));
+  bool add(const std::string& name, const char* className, void (*describe)(TypeBuilder<C>&)) {
+    return addOne<C>(name, className, {}, [] { return std::make_unique<C>(); }, describe);
+  }
+
+  /// Registers class C under each row's name; a component is built as C(row.settings) and the
+  /// field table is described once per name (builder.settings<S>() tells the rows apart).
+  template <class C, class S, size_t N>
+  bool addFamily(const FamilyRow<S> (&rows)[N], const char* className,
+                 void (*describe)(TypeBuilder<C>&)) {
+    for (const auto& row : rows) {
+      S settings = row.settings;
+      addOne<C>(row.name, className, settings,
+                [settings] { return std::make_unique<C>(settings); }, describe);
+    }
+    return true;
+  }
+
+  /// Registers default-constructed class C under each of several names.
+  template <class C, size_t N>
+  bool addFamily(const char* const (&names)[N], const char* className,
+                 void (*describe)(TypeBuilder<C>&)) {
+    for (const char* n : names) add<C>(n, className, describe);
+    return true;
   }
 
   const TypeInfo* find(const std::string& name) const;
@@ -313,6 +350,23 @@ class TypeRegistry {
   static bool addStaticReset(void (*reset)());
 
  private:
+  template <class C, class Make>
+  bool addOne(const std::string& name, const char* className, std::any settings, Make make,
+              void (*describe)(TypeBuilder<C>&)) {
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    info->className = className;
+    info->settings = std::move(settings);
+    TypeInfo* raw = info.get();
+    info->create = [raw, make]() -> std::unique_ptr<Component> {
+      std::unique_ptr<C> c = make();
+      c->m_type = raw;
+      return c;
+    };
+    TypeBuilder<C> builder(*info);
+    describe(builder);
+    return insert(std::move(info));
+  }
   bool insert(std::unique_ptr<TypeInfo> info);
   std::map<std::string, std::unique_ptr<TypeInfo>> m_types;
 };
@@ -320,12 +374,45 @@ class TypeRegistry {
 #define PF_CONCAT2(a, b) a##b
 #define PF_CONCAT(a, b) PF_CONCAT2(a, b)
 
+/// The first component on `object` created under the registered name `typeName`, as T (null when
+/// there is none or it is no T). Family members are told apart here, not by their class.
+template <class T = Component>
+T* componentOfType(const SceneObject& object, const std::string& typeName) {
+  for (auto& c : object.components())
+    if (c->typeInfo() && c->typeInfo()->name == typeName && !c->isRemoved())
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+// The table body sees `Self`, the class being described, so FIELD(member) names a field after its
+// member and the two cannot drift apart.
+#define PF_DESCRIBE_STRUCT(T)                                                         \
+  struct PF_CONCAT(Describe_, T) {                                                    \
+    using Self = T;                                                                   \
+    static void describe(TypeBuilder<T>& builder_);                                   \
+  }
+
 /// Registers type T under its own name with a field table; the body fills `builder`.
-#define REGISTER_TYPE(T, builder)                                                    \
-  static void PF_CONCAT(describe_, T)(TypeBuilder<T> & builder);                     \
-  [[maybe_unused]] static const bool PF_CONCAT(registered_, T) =                     \
-      TypeRegistry::instance().add<T>(#T, &PF_CONCAT(describe_, T));                 \
-  static void PF_CONCAT(describe_, T)(TypeBuilder<T> & builder)
+#define REGISTER_TYPE(T, builder)                                                     \
+  PF_DESCRIBE_STRUCT(T);                                                              \
+  [[maybe_unused]] static const bool PF_CONCAT(registered_, T) =                      \
+      TypeRegistry::instance().add<T>(#T, #T, &PF_CONCAT(Describe_, T)::describe);    \
+  void PF_CONCAT(Describe_, T)::describe(TypeBuilder<T>& builder)
+
+/// Registers class T under every name of `rows` (an array of FamilyRow<S>, or of names for a
+/// family without settings); the body is the one field table of all of them.
+#define REGISTER_FAMILY(T, rows, builder)                                             \
+  PF_DESCRIBE_STRUCT(T);                                                              \
+  [[maybe_unused]] static const bool PF_CONCAT(registered_, T) =                      \
+      TypeRegistry::instance().addFamily<T>(rows, #T, &PF_CONCAT(Describe_, T)::describe); \
+  void PF_CONCAT(Describe_, T)::describe(TypeBuilder<T>& builder)
+
+/// A field named after its member: t.field(FIELD(speed)) is t.field("speed", &Self::speed).
+#define FIELD(member) #member, &Self::member
+/// The same for a member of another class (a shared table of a base class's fields).
+#define FIELD_OF(Class, member) #member, &Class::member
+/// A button operation named after the member function.
+#define METHOD(member) #member, &Self::member
 
 /// Registers a reset of class-wide state, run by TypeRegistry::resetStatics().
 #define REGISTER_STATIC_RESET(fn)                                                     \

@@ -1,6 +1,7 @@
 #include "puzzle/drag_key.h"
 
 #include "audio/SoundManagerTarvexGame.h"
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/type_registry.h"
@@ -16,27 +17,23 @@ constexpr float kNear = 0.1f;
 /// The strike marker shows this long, then the pin is back at rest.
 constexpr float kStrikeSeconds = 0.3f;
 
-const DragKeyKind kOneWay{25.0f, DragKeyKind::Arrival::Never};
-const DragKeyKind kBouncing{10.0f, DragKeyKind::Arrival::InSpace};
-const DragKeyKind kSlow{1.5f, DragKeyKind::Arrival::InPlane};
-
 }  // namespace
 
-drag_key_1::drag_key_1() : DragKey(kOneWay) {}
-drag_key_spin::drag_key_spin() : DragKey(kSlow) {}
-drag_key_collider::drag_key_collider() : DragKey(kBouncing) {}
+const FamilyRow<DragKeyKind> kPinKinds[] = {
+    {"drag_key_1", {25.0f, DragKeyKind::Arrival::Never}},
+    {"drag_key_collider", {10.0f, DragKeyKind::Arrival::InSpace, /*bouncesOffPins=*/true}},
+    {"drag_key_spin", {1.5f, DragKeyKind::Arrival::InPlane}},
+};
 
-REGISTER_TYPE(drag_key_1, t) { t.field("targetPoint", &drag_key_1::targetPoint); }
-REGISTER_TYPE(drag_key_spin, t) { t.field("targetPoint", &drag_key_spin::targetPoint); }
-REGISTER_TYPE(drag_key_collider, t) {
-  t.field("targetPoint", &drag_key_collider::targetPoint);
-  t.field("hit", &drag_key_collider::hit);
+REGISTER_FAMILY(DragKey, kPinKinds, t) {
+  t.field(FIELD(targetPoint));
+  if (t.settings<DragKeyKind>().bouncesOffPins) t.field(FIELD(hit));
 }
 
 // -- the shared model -------------------------------------------------------------------------
 
 void DragKey::start() {
-  canvasHuongDan = engine().findWithTag("canvas_huong_dan");
+  canvasHuongDan = engine().findWithTag(names::kTutorialCanvasTag);
   Vec3 p = gameObject().position();
   startPoint = {p.x, p.y, kRestDepth};
   gameObject().setPosition(startPoint);
@@ -81,14 +78,33 @@ void DragKey::swap() {
 }
 
 void DragKey::onPointerDown() {
-  hideTutorial();
-  pulse(+1);
+  if (!m_kind.bouncesOffPins) {
+    hideTutorial();
+    pulse(+1);
+    return;
+  }
+  if (scale == 0) {
+    pulse(+1);
+    scale = 1;
+  }
+  if (atRest()) hideTutorial();
 }
 
 void DragKey::onPointerUp() {
-  playOpenSound();
-  pulse(-1);
-  move_open = true;
+  if (!m_kind.bouncesOffPins) {
+    playOpenSound();
+    pulse(-1);
+    move_open = true;
+    return;
+  }
+  if (scale == 1) {
+    pulse(-1);
+    scale = 0;
+  }
+  if (atRest()) {
+    playOpenSound();
+    move_open = true;
+  }
 }
 
 void DragKey::hideTutorial() {
@@ -109,33 +125,15 @@ bool DragKey::atRest() const {
 
 // -- the bouncing two-way pin -----------------------------------------------------------------
 
-void drag_key_collider::onPointerDown() {
-  if (scale == 0) {
-    pulse(+1);
-    scale = 1;
-  }
-  if (atRest()) hideTutorial();
-}
-
-void drag_key_collider::onPointerUp() {
-  if (scale == 1) {
-    pulse(-1);
-    scale = 0;
-  }
-  if (atRest()) {
-    playOpenSound();
-    move_open = true;
-  }
-}
-
-void drag_key_collider::onCollisionEnter(Collision& collision) {
-  if (!collision.gameObject || collision.gameObject->name.find("key") == std::string::npos) return;
+void DragKey::onCollisionEnter(Collision& collision) {
+  if (!m_kind.bouncesOffPins) return;
+  if (!collision.gameObject || collision.gameObject->name.find(names::kPinNamePart) == std::string::npos) return;
   if (hit) hit->setActive(true);
   move_open = false;
   startSequence(show_off_hit());
 }
 
-Sequence drag_key_collider::show_off_hit() {
+Sequence DragKey::show_off_hit() {
   co_await wait(kStrikeSeconds);
   if (hit) hit->setActive(false);
   gameObject().setPosition(startPoint);

@@ -11,7 +11,7 @@
 #include "platform/ref.h"
 #include "platform/vec.h"
 
-/// What tells one kind of pin from another.
+/// What tells one kind of pin from another: the row each pin name is registered with.
 struct DragKeyKind {
   /// Slide speed, world units per second.
   float speed;
@@ -20,10 +20,17 @@ struct DragKeyKind {
     InSpace,  ///< arrives within 0.1 of the target, depth included
     InPlane,  ///< arrives within 0.1 of the target in x and y
   } arrival;
+  /// Starts only from rest and bounces back to rest when it strikes another pin; its press pulse
+  /// is not repeated by a second press.
+  bool bouncesOffPins = false;
 };
 
+/// Every pin, whichever of the names "drag_key_1", "drag_key_collider", "drag_key_spin" it was
+/// created under.
 class DragKey : public Behaviour {
  public:
+  explicit DragKey(const DragKeyKind& kind) : speed(kind.speed), m_kind(kind) {}
+
   /// Where the pin rests: its start position at depth -3; two-way pins move it on arrival.
   Vec3 startPoint{0, 0, 0};
   /// The tutorial overlay (tag "canvas_huong_dan"), hidden by the first press; may be absent.
@@ -34,52 +41,31 @@ class DragKey : public Behaviour {
   float speed;
   /// The pin is sliding.
   bool move_open = false;
+  /// Bouncing pins: 1 while the pin is shown enlarged by a press, else 0.
+  int scale = 0;
+  /// Bouncing pins: strike marker shown for 0.3 s when the pin strikes another pin.
+  Ref<SceneObject> hit;
+
+  const DragKeyKind& kind() const { return m_kind; }
 
   void start() override;
   void update() override;
   void onPointerDown() override;
   void onPointerUp() override;
+  void onCollisionEnter(Collision& collision) override;
 
- protected:
-  explicit DragKey(const DragKeyKind& kind) : speed(kind.speed), m_kind(kind) {}
+ private:
   void hideTutorial();
   /// Grows (+1) or shrinks (-1) the pin's scale by 0.1 in x and y: the press pulse.
   void pulse(int direction);
   void playOpenSound();
   /// The pin's position in the plane is within 0.1 of its rest (0.1 itself counts).
   bool atRest() const;
-
- private:
   void slide();
   bool arrived() const;
   /// Rest and target trade places: the pin sits on the target, the target where the pin rested.
   void swap();
-
-  const DragKeyKind& m_kind;
-};
-
-class drag_key_1 : public DragKey {
- public:
-  drag_key_1();
-};
-
-class drag_key_spin : public DragKey {
- public:
-  drag_key_spin();
-};
-
-class drag_key_collider : public DragKey {
- public:
-  drag_key_collider();
-  /// 1 while the pin is shown enlarged by a press, else 0.
-  int scale = 0;
-  /// Strike marker shown for 0.3 s when the pin strikes another pin.
-  Ref<SceneObject> hit;
-
-  void onPointerDown() override;
-  void onPointerUp() override;
-  void onCollisionEnter(Collision& collision) override;
-
- private:
   Sequence show_off_hit();
+
+  DragKeyKind m_kind;
 };

@@ -6,8 +6,8 @@
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(PlayAnimOnKeyUp, t) {
-  t.field("mainProjectile", &PlayAnimOnKeyUp::mainProjectile);
-  t.field("mainParticleSystem", &PlayAnimOnKeyUp::mainParticleSystem);
+  t.field(FIELD(mainProjectile));
+  t.field(FIELD(mainParticleSystem));
 }
 
 void PlayAnimOnKeyUp::update() {

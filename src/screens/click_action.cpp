@@ -10,24 +10,24 @@
 #include "screens/screen_helpers.h"
 
 REGISTER_TYPE(click_action, t) {
-  t.field("music_status", &click_action::music_status);
-  t.field("sound_status", &click_action::sound_status);
-  t.field("turn_on", &click_action::turn_on);
-  t.field("turn_off", &click_action::turn_off);
-  t.field("canvasSetting", &click_action::canvasSetting);
-  t.field("panelSeting", &click_action::panelSeting);
-  t.field("heartCanvas", &click_action::heartCanvas);
-  t.field("panelHeart", &click_action::panelHeart);
-  t.field("loadingBg", &click_action::loadingBg);
-  t.method("clickStartGame", &click_action::clickStartGame);
-  t.method("openSettingCanvas", &click_action::openSettingCanvas);
-  t.method("closeSettingCanvas", &click_action::closeSettingCanvas);
-  t.method("openHeartCanvas", &click_action::openHeartCanvas);
-  t.method("closeHeartCanvas", &click_action::closeHeartCanvas);
-  t.method("clickTurnMusic", &click_action::clickTurnMusic);
-  t.method("clickTurnSound", &click_action::clickTurnSound);
-  t.method("clickRateApp", &click_action::clickRateApp);
-  t.method("initScore", &click_action::initScore);
+  t.field(FIELD(music_status));
+  t.field(FIELD(sound_status));
+  t.field(FIELD(turn_on));
+  t.field(FIELD(turn_off));
+  t.field(FIELD(canvasSetting));
+  t.field(FIELD(panelSeting));
+  t.field(FIELD(heartCanvas));
+  t.field(FIELD(panelHeart));
+  t.field(FIELD(loadingBg));
+  t.method(METHOD(clickStartGame));
+  t.method(METHOD(openSettingCanvas));
+  t.method(METHOD(closeSettingCanvas));
+  t.method(METHOD(openHeartCanvas));
+  t.method(METHOD(closeHeartCanvas));
+  t.method(METHOD(clickTurnMusic));
+  t.method(METHOD(clickTurnSound));
+  t.method(METHOD(clickRateApp));
+  t.method(METHOD(initScore));
 }
 
 namespace {

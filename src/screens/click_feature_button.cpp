@@ -10,11 +10,11 @@
 int click_feature_button::count_ad = 0;
 
 REGISTER_TYPE(click_feature_button, t) {
-  t.field("loadingBg", &click_feature_button::loadingBg);
-  t.method("reLoadLevel", &click_feature_button::reLoadLevel);
-  t.method("LoadMenuScene", &click_feature_button::LoadMenuScene);
-  t.method("loadSkipLevel", &click_feature_button::loadSkipLevel);
-  t.method("HandleOnAdClosed", &click_feature_button::HandleOnAdClosed);
+  t.field(FIELD(loadingBg));
+  t.method(METHOD(reLoadLevel));
+  t.method(METHOD(LoadMenuScene));
+  t.method(METHOD(loadSkipLevel));
+  t.method(METHOD(HandleOnAdClosed));
 }
 REGISTER_STATIC_RESET([] { click_feature_button::count_ad = 0; });
 

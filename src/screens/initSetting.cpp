@@ -6,11 +6,11 @@
 #include "screens/screen_helpers.h"
 
 REGISTER_TYPE(initSetting, t) {
-  t.field("music_status", &initSetting::music_status);
-  t.field("sound_status", &initSetting::sound_status);
-  t.field("turn_on", &initSetting::turn_on);
-  t.field("turn_off", &initSetting::turn_off);
-  t.method("initData", &initSetting::initData);
+  t.field(FIELD(music_status));
+  t.field(FIELD(sound_status));
+  t.field(FIELD(turn_on));
+  t.field(FIELD(turn_off));
+  t.method(METHOD(initData));
 }
 
 void initSetting::initData() {

@@ -9,8 +9,8 @@
 #include "screens/screen_helpers.h"
 
 REGISTER_TYPE(load_heart_canvas, t) {
-  t.field("loadingBg", &load_heart_canvas::loadingBg);
-  t.method("initScore", &load_heart_canvas::initScore);
+  t.field(FIELD(loadingBg));
+  t.method(METHOD(initScore));
 }
 
 namespace {

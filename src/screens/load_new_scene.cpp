@@ -5,11 +5,11 @@
 #include "screens/screen_helpers.h"
 
 REGISTER_TYPE(load_new_scene, t) {
-  t.field("name_new_level", &load_new_scene::name_new_level);
-  t.field("loadingBg", &load_new_scene::loadingBg);
-  t.method("LoadButton", &load_new_scene::LoadButton);
-  t.method("clickStartGame", &load_new_scene::clickStartGame);
-  t.method("reLoadLevel", &load_new_scene::reLoadLevel);
+  t.field(FIELD(name_new_level));
+  t.field(FIELD(loadingBg));
+  t.method(METHOD(LoadButton));
+  t.method(METHOD(clickStartGame));
+  t.method(METHOD(reLoadLevel));
 }
 
 namespace {

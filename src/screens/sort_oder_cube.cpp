@@ -3,7 +3,7 @@
 #include "platform/render/render_components.h"
 #include "platform/type_registry.h"
 
-REGISTER_TYPE(sort_oder_cube, t) { t.field("order", &sort_oder_cube::order); }
+REGISTER_TYPE(sort_oder_cube, t) { t.field(FIELD(order)); }
 
 void sort_oder_cube::start() {
   if (MyRenderer) return;

@@ -5,7 +5,7 @@
 #include "platform/render/render_components.h"
 #include "platform/type_registry.h"
 
-REGISTER_TYPE(touch_trail, t) { t.field("trail", &touch_trail::trail); }
+REGISTER_TYPE(touch_trail, t) { t.field(FIELD(trail)); }
 
 namespace {
 /// The trail is placed this far in front of the camera.

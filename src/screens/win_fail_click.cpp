@@ -15,14 +15,14 @@
 int win_fail_click::count_ad = 0;
 
 REGISTER_TYPE(win_fail_click, t) {
-  t.field("rateDiaglog", &win_fail_click::rateDiaglog);
-  t.field("loadingBg", &win_fail_click::loadingBg);
-  t.method("load_next_level", &win_fail_click::load_next_level);
-  t.method("reLoadLevel", &win_fail_click::reLoadLevel);
-  t.method("clickRateApp", &win_fail_click::clickRateApp);
-  t.method("rateLater", &win_fail_click::rateLater);
-  t.method("loadHeart", &win_fail_click::loadHeart);
-  t.method("HandleOnAdClosed", &win_fail_click::HandleOnAdClosed);
+  t.field(FIELD(rateDiaglog));
+  t.field(FIELD(loadingBg));
+  t.method(METHOD(load_next_level));
+  t.method(METHOD(reLoadLevel));
+  t.method(METHOD(clickRateApp));
+  t.method(METHOD(rateLater));
+  t.method(METHOD(loadHeart));
+  t.method(METHOD(HandleOnAdClosed));
 }
 REGISTER_STATIC_RESET([] { win_fail_click::count_ad = 0; });
 

@@ -3,9 +3,9 @@
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(AudioSource, t) {
-  t.field("clipPath", &AudioSource::clipPath);
-  t.field("loop", &AudioSource::loop);
-  t.field("playOnAwake", &AudioSource::playOnAwake);
-  t.field("volume", &AudioSource::volume);
-  t.field("mute", &AudioSource::mute);
+  t.field(FIELD(clipPath));
+  t.field(FIELD(loop));
+  t.field(FIELD(playOnAwake));
+  t.field(FIELD(volume));
+  t.field(FIELD(mute));
 }

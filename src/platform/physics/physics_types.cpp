@@ -26,52 +26,52 @@ struct FieldCodec<BodyType> {
 namespace {
 template <class C>
 void colliderFields(TypeBuilder<C>& t) {
-  t.field("isTrigger", &Collider::isTrigger);
-  t.field("offset", &Collider::offset);
-  t.field("friction", &Collider::friction);
-  t.field("bounciness", &Collider::bounciness);
+  t.field(FIELD_OF(Collider, isTrigger));
+  t.field(FIELD_OF(Collider, offset));
+  t.field(FIELD_OF(Collider, friction));
+  t.field(FIELD_OF(Collider, bounciness));
 }
 }  // namespace
 
 REGISTER_TYPE(Rigidbody, t) {
-  t.field("bodyType", &Rigidbody::bodyType);
-  t.field("gravityScale", &Rigidbody::gravityScale);
-  t.field("mass", &Rigidbody::mass);
-  t.field("linearDamping", &Rigidbody::linearDamping);
-  t.field("angularDamping", &Rigidbody::angularDamping);
-  t.field("fixedRotation", &Rigidbody::fixedRotation);
-  t.field("useFullKinematicContacts", &Rigidbody::useFullKinematicContacts);
-  t.field("bullet", &Rigidbody::bullet);
+  t.field(FIELD(bodyType));
+  t.field(FIELD(gravityScale));
+  t.field(FIELD(mass));
+  t.field(FIELD(linearDamping));
+  t.field(FIELD(angularDamping));
+  t.field(FIELD(fixedRotation));
+  t.field(FIELD(useFullKinematicContacts));
+  t.field(FIELD(bullet));
 }
 
 REGISTER_TYPE(BoxCollider, t) {
   colliderFields(t);
-  t.field("size", &BoxCollider::size);
-  t.field("edgeRadius", &BoxCollider::edgeRadius);
+  t.field(FIELD(size));
+  t.field(FIELD(edgeRadius));
 }
 
 REGISTER_TYPE(CircleCollider, t) {
   colliderFields(t);
-  t.field("radius", &CircleCollider::radius);
+  t.field(FIELD(radius));
 }
 
 REGISTER_TYPE(PolygonCollider, t) {
   colliderFields(t);
-  t.field("points", &PolygonCollider::points);
+  t.field(FIELD(points));
 }
 
 REGISTER_TYPE(EdgeCollider, t) {
   colliderFields(t);
-  t.field("points", &EdgeCollider::points);
+  t.field(FIELD(points));
 }
 
 REGISTER_TYPE(HingeJoint, t) {
-  t.field("connectedBody", &HingeJoint::connectedBody);
-  t.field("anchor", &HingeJoint::anchor);
-  t.field("connectedAnchor", &HingeJoint::connectedAnchor);
-  t.field("autoConfigureConnectedAnchor", &HingeJoint::autoConfigureConnectedAnchor);
-  t.field("enableCollision", &HingeJoint::enableCollision);
-  t.field("useLimits", &HingeJoint::useLimits);
-  t.field("lowerAngle", &HingeJoint::lowerAngle);
-  t.field("upperAngle", &HingeJoint::upperAngle);
+  t.field(FIELD(connectedBody));
+  t.field(FIELD(anchor));
+  t.field(FIELD(connectedAnchor));
+  t.field(FIELD(autoConfigureConnectedAnchor));
+  t.field(FIELD(enableCollision));
+  t.field(FIELD(useLimits));
+  t.field(FIELD(lowerAngle));
+  t.field(FIELD(upperAngle));
 }
