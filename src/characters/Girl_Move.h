@@ -1,18 +1,12 @@
 // The girl's controller: her animations, her turns and her death. She never walks; her own body
 // rules (Girl_listen) and the player's decide what happens to her.
 #pragma once
-#include "platform/behaviour.h"
-#include "platform/physics/physics.h"
+#include "characters/character_body.h"
 #include "platform/ref.h"
-#include "platform/render/render_components.h"
 
-class Girl_Move : public Behaviour {
+class Girl_Move : public CharacterBody {
  public:
-  /// The dynamic body of her root.
-  Ref<Rigidbody> m_rigidbody;
-  /// The first animator on her root or below it.
-  Ref<Animator> m_Animator;
-  /// Her root object (tag "Girl").
+  /// Her root object (tag "Girl"), found in the start step.
   Ref<SceneObject> girl;
 
   /// Greets the player who reached her.
@@ -21,12 +15,6 @@ class Girl_Move : public Behaviour {
   void player_Get_Die();
   void play_girl_idle();
   void play_girl_feel_love();
-  void FilpLeft();
-  void FilpRight();
 
   void start() override;
-
- private:
-  void play(const char* state);
-  void stop();
 };

@@ -1,11 +1,10 @@
 #include "characters/Girl_listen.h"
 
-#include <string>
-
 #include "audio/SoundManagerTarvexGame.h"
 #include "characters/Girl_Manager.h"
 #include "characters/PlayerManager.h"
 #include "core/Triger_Win_Fail.h"
+#include "core/names.h"
 #include "enemies/enemy_scene_checks.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
@@ -34,44 +33,52 @@ void girlDies() {
 REGISTER_TYPE(Girl_listen, t) { t.field("blood", &Girl_listen::blood); }
 [[maybe_unused]] const bool kNeedsBlood = requireReference("Girl_listen", "blood");
 
-void Girl_listen::onTriggerEnter(Collider& otherCollider) {
+// Her rules, in the order they are tested; every row that matches acts.
+const ContactRules<Girl_listen>& Girl_listen::rules() {
+  using G = Girl_listen;
+  static const ContactRules<G> table = {
+      {{nameIs(names::kLava)}, &G::burnInLava},
+      {ContactMatchAny::namesAre(names::kTreasureParticles), &G::cheerAtTreasure},
+      {{tagIs(names::kBossBodyTag)}, &G::struckByEnemy},
+      {{tagIs(names::kPlayerBodyTag)}, &G::reachedByPlayer},
+      {{tagIs(names::kThrownStoneTag)}, &G::hitByStone},
+  };
+  return table;
+}
+
+void Girl_listen::onTriggerEnter(Collider& other) {
   if (check_show_complete) return;
-  SceneObject& other = otherCollider.gameObject();
-  // Copied: a rule below may remove the other object.
-  const std::string name = other.name;
-  const std::string tag = other.tag;
+  rules().apply(*this, other.gameObject());
+}
 
-  // 1. Lava.
-  if (name == "DUNG_NHAM") {
-    check_show_complete = true;
-    girlDies();
-    sound()->Play_Hot_lava();
-    startSequence(waitToFail());
-  }
+void Girl_listen::burnInLava(SceneObject&) {
+  check_show_complete = true;
+  girlDies();
+  sound()->Play_Hot_lava();
+  startSequence(waitToFail());
+}
 
-  // 2. Treasure falling on her: the player cheers, but nothing is decided.
-  if (name == "VANG" || name == "KIMCUONG" || name == "KIMCUONG_DO")
-    if (auto* p = playerMove()) p->player_Get_WIN();
+// Treasure falling on her: the player cheers, but nothing is decided.
+void Girl_listen::cheerAtTreasure(SceneObject&) {
+  if (auto* p = playerMove()) p->player_Get_WIN();
+}
 
-  // 3. An enemy's body: it strikes her down.
-  if (tag == "Boss_Body") startSequence(wait_Was_Chem_GetDie());
+// An enemy's body: it strikes her down. Her fate stays open, so a second blow strikes again.
+void Girl_listen::struckByEnemy(SceneObject&) { startSequence(wait_Was_Chem_GetDie()); }
 
-  // 4. The player reached her.
-  if (tag == "Player_Body") {
-    check_show_complete = true;
-    startSequence(waitToWin());
-  }
+void Girl_listen::reachedByPlayer(SceneObject&) {
+  check_show_complete = true;
+  startSequence(waitToWin());
+}
 
-  // 5. A thrown stone.
-  if (tag == "stone_weapon") {
-    check_show_complete = true;
-    splashBlood();
-    engine().destroy(&other);
-    sound()->PlayThrowRock();
-    sound()->PlayGirl_Hurt();
-    girlDies();
-    startSequence(waitToFail());
-  }
+void Girl_listen::hitByStone(SceneObject& stone) {
+  check_show_complete = true;
+  splashBlood();
+  engine().destroy(&stone);
+  sound()->PlayThrowRock();
+  sound()->PlayGirl_Hurt();
+  girlDies();
+  startSequence(waitToFail());
 }
 
 Sequence Girl_listen::waitToFail() {

@@ -3,6 +3,7 @@
 // a jump (the player's own body rule wins the level). Her fate, once decided by lava, a stone or
 // the player, closes the rule set.
 #pragma once
+#include "core/contact_rules.h"
 #include "platform/behaviour.h"
 #include "platform/type_registry.h"
 
@@ -16,6 +17,13 @@ class Girl_listen : public Behaviour {
   void onTriggerEnter(Collider& other) override;
 
  private:
+  static const ContactRules<Girl_listen>& rules();
+  void burnInLava(SceneObject& lava);
+  void cheerAtTreasure(SceneObject& treasure);
+  void struckByEnemy(SceneObject& enemyBody);
+  void reachedByPlayer(SceneObject& playerBody);
+  void hitByStone(SceneObject& stone);
+
   Sequence waitToFail();
   Sequence waitToWin();
   Sequence wait_Was_Chem_GetDie();

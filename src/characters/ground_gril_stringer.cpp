@@ -2,6 +2,7 @@
 
 #include "characters/PlayerManager.h"
 #include "characters/player_queries.h"
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/type_registry.h"
@@ -11,12 +12,12 @@ REGISTER_TYPE(ground_gril_stringer, t) {
 }
 
 void ground_gril_stringer::start() {
-  player = engine().findWithTag("Player");
-  girl = engine().findWithTag("Girl");
+  player = engine().findWithTag(names::kPlayerTag);
+  girl = engine().findWithTag(names::kGirlTag);
 }
 
 void ground_gril_stringer::onTriggerEnter(Collider& other) {
-  if (other.gameObject().name != "Player") return;
+  if (other.gameObject().name != names::kPlayerName) return;
   Player_Move* move = PlayerManager::player_move.get();
   SceneObject* content = playerContent(player.get());
   if (!move || !content || !girl) return;

@@ -18,45 +18,44 @@ constexpr float kSpiderDiesByEnemy = 0.6f;
 
 }  // namespace
 
-#define REGISTER_ENEMY_LISTENER(T)                                              \
-  REGISTER_TYPE(T, t) {                                                         \
-    if (listenerRow(T::kClass).hasBlood) t.field("blood", &EnemyListener::blood); \
-    if (listenerRow(T::kClass).hasSkipWeapon)                                   \
-      t.field("skip_weapon", &EnemyListener::skip_weapon);                      \
-  }
+namespace {
 
-REGISTER_ENEMY_LISTENER(boss_listener)
-REGISTER_ENEMY_LISTENER(boss_listener2)
-REGISTER_ENEMY_LISTENER(boss_listener_goblin)
-REGISTER_ENEMY_LISTENER(boss_listener_goblin2)
-REGISTER_ENEMY_LISTENER(boss_listener_goblin3)
-REGISTER_ENEMY_LISTENER(boss_listener_goblin4)
-REGISTER_ENEMY_LISTENER(boss_throw_listner)
-REGISTER_ENEMY_LISTENER(boss_throw_listner2)
-REGISTER_ENEMY_LISTENER(spider_listener)
-REGISTER_ENEMY_LISTENER(head_boss_listener)
-REGISTER_ENEMY_LISTENER(head_boss_listener2)
-REGISTER_ENEMY_LISTENER(head_boss_Golbin)
-REGISTER_ENEMY_LISTENER(head_boss_Golbin2)
-REGISTER_ENEMY_LISTENER(head_boss_Golbin3)
-REGISTER_ENEMY_LISTENER(head_boss_Golbin4)
-REGISTER_ENEMY_LISTENER(head_boss_throw)
-REGISTER_ENEMY_LISTENER(head_boss_throw2)
-REGISTER_ENEMY_LISTENER(head_spider_listen)
+const FamilyRow<ListenerClass> kListeners[] = {
+    {"boss_listener", ListenerClass::boss_listener},
+    {"boss_listener2", ListenerClass::boss_listener2},
+    {"boss_listener_goblin", ListenerClass::boss_listener_goblin},
+    {"boss_listener_goblin2", ListenerClass::boss_listener_goblin2},
+    {"boss_listener_goblin3", ListenerClass::boss_listener_goblin3},
+    {"boss_listener_goblin4", ListenerClass::boss_listener_goblin4},
+    {"boss_throw_listner", ListenerClass::boss_throw_listner},
+    {"boss_throw_listner2", ListenerClass::boss_throw_listner2},
+    {"spider_listener", ListenerClass::spider_listener},
+    {"head_boss_listener", ListenerClass::head_boss_listener},
+    {"head_boss_listener2", ListenerClass::head_boss_listener2},
+    {"head_boss_Golbin", ListenerClass::head_boss_Golbin},
+    {"head_boss_Golbin2", ListenerClass::head_boss_Golbin2},
+    {"head_boss_Golbin3", ListenerClass::head_boss_Golbin3},
+    {"head_boss_Golbin4", ListenerClass::head_boss_Golbin4},
+    {"head_boss_throw", ListenerClass::head_boss_throw},
+    {"head_boss_throw2", ListenerClass::head_boss_throw2},
+    {"head_spider_listen", ListenerClass::head_spider_listen},
+};
+
+}  // namespace
+
+REGISTER_FAMILY(EnemyListener, kListeners, t) {
+  const ListenerRow& row = listenerRow(t.settings<ListenerClass>());
+  if (row.hasBlood) t.field(FIELD(blood));
+  if (row.hasSkipWeapon) t.field(FIELD(skip_weapon));
+}
 REGISTER_TYPE(boss_head, t) { (void)t; }
 REGISTER_TYPE(boss_head2, t) { (void)t; }
 
 void EnemyListener::onTriggerEnter(Collider& otherCollider) {
   SceneObject& other = otherCollider.gameObject();
-  // Copied: a rule may remove the other object.
-  const std::string name = other.name;
-  const std::string tag = other.tag;
-  if (m_row->logsContacts) debugLog("out_" + name);
+  if (m_row->logsContacts) debugLog("out_" + other.name);
   if (m_row->body && alReady) return;
-  for (const ListenerRule& rule : m_row->rules) {
-    const std::string& seen = rule.by == ListenerRule::By::Tag ? tag : name;
-    if (seen == rule.value) rule.act(*this, other);
-  }
+  m_row->rules.apply(*this, other);
 }
 
 WalkingEnemy* EnemyListener::enemy() const { return publishedEnemy(m_row->enemy); }

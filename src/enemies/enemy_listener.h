@@ -10,6 +10,7 @@
 #pragma once
 #include <vector>
 
+#include "core/contact_rules.h"
 #include "enemies/enemy_kinds.h"
 #include "platform/behaviour.h"
 #include "platform/type_registry.h"
@@ -23,14 +24,6 @@ enum class ListenerClass {
   spider_listener,
   head_boss_listener, head_boss_listener2, head_boss_Golbin, head_boss_Golbin2,
   head_boss_Golbin3, head_boss_Golbin4, head_boss_throw, head_boss_throw2, head_spider_listen,
-};
-
-/// One rule: what it recognises on the other party, and what it does.
-struct ListenerRule {
-  enum class By { Tag, Name };
-  By by;
-  const char* value;
-  void (*act)(EnemyListener& self, SceneObject& other);
 };
 
 struct ListenerRow {
@@ -48,14 +41,17 @@ struct ListenerRow {
   /// Settings the class has.
   bool hasBlood;
   bool hasSkipWeapon;
-  std::vector<ListenerRule> rules;
+  ContactRules<EnemyListener> rules;
 };
 
 const ListenerRow& listenerRow(ListenerClass cls);
 const std::vector<ListenerRow>& listenerRows();
 
-class EnemyListener : public Behaviour {
+/// Every body and head listener, whichever of the eighteen names it was created under.
+class EnemyListener final : public Behaviour {
  public:
+  explicit EnemyListener(ListenerClass cls) : m_row(&listenerRow(cls)) {}
+
   /// The blood splash: a copy at the listener's place, removed 1 s later.
   TemplateRef blood;
   /// The second goblin only: weapons lying in the level are ignored.
@@ -83,9 +79,6 @@ class EnemyListener : public Behaviour {
   void dieByEnemy();
   void dieLater(float seconds, bool bloodAfter);
 
- protected:
-  explicit EnemyListener(ListenerClass cls) : m_row(&listenerRow(cls)) {}
-
  private:
   Sequence waitWasChem(float seconds, bool bloodAfter);
   Sequence waitDies();
@@ -94,32 +87,6 @@ class EnemyListener : public Behaviour {
   const ListenerRow* m_row;
   bool alReady = false;
 };
-
-template <ListenerClass L>
-class EnemyListenerOf final : public EnemyListener {
- public:
-  static constexpr ListenerClass kClass = L;
-  EnemyListenerOf() : EnemyListener(L) {}
-};
-
-using boss_listener = EnemyListenerOf<ListenerClass::boss_listener>;
-using boss_listener2 = EnemyListenerOf<ListenerClass::boss_listener2>;
-using boss_listener_goblin = EnemyListenerOf<ListenerClass::boss_listener_goblin>;
-using boss_listener_goblin2 = EnemyListenerOf<ListenerClass::boss_listener_goblin2>;
-using boss_listener_goblin3 = EnemyListenerOf<ListenerClass::boss_listener_goblin3>;
-using boss_listener_goblin4 = EnemyListenerOf<ListenerClass::boss_listener_goblin4>;
-using boss_throw_listner = EnemyListenerOf<ListenerClass::boss_throw_listner>;
-using boss_throw_listner2 = EnemyListenerOf<ListenerClass::boss_throw_listner2>;
-using spider_listener = EnemyListenerOf<ListenerClass::spider_listener>;
-using head_boss_listener = EnemyListenerOf<ListenerClass::head_boss_listener>;
-using head_boss_listener2 = EnemyListenerOf<ListenerClass::head_boss_listener2>;
-using head_boss_Golbin = EnemyListenerOf<ListenerClass::head_boss_Golbin>;
-using head_boss_Golbin2 = EnemyListenerOf<ListenerClass::head_boss_Golbin2>;
-using head_boss_Golbin3 = EnemyListenerOf<ListenerClass::head_boss_Golbin3>;
-using head_boss_Golbin4 = EnemyListenerOf<ListenerClass::head_boss_Golbin4>;
-using head_boss_throw = EnemyListenerOf<ListenerClass::head_boss_throw>;
-using head_boss_throw2 = EnemyListenerOf<ListenerClass::head_boss_throw2>;
-using head_spider_listen = EnemyListenerOf<ListenerClass::head_spider_listen>;
 
 /// Markers on the bosses' heads: they carry no behaviour.
 class boss_head final : public Behaviour {};

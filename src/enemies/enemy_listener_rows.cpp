@@ -1,5 +1,6 @@
 // The rules of every enemy listener, in the order each tests them.
 #include "audio/SoundManagerTarvexGame.h"
+#include "core/names.h"
 #include "enemies/enemy_listener.h"
 #include "enemies/walking_enemy.h"
 #include "platform/engine.h"
@@ -8,7 +9,7 @@ namespace {
 
 using L = EnemyListener;
 using O = SceneObject;
-using By = ListenerRule::By;
+using namespace names;
 
 SoundManagerTarvexGame* sound() { return SoundManagerTarvexGame::getInstance(); }
 
@@ -108,8 +109,8 @@ void spiderMeetsEnemy(L& l, O& o) {
   l.dieByEnemy();
 }
 
-ListenerRule tag(const char* t, void (*act)(L&, O&)) { return {By::Tag, t, act}; }
-ListenerRule name(const char* n, void (*act)(L&, O&)) { return {By::Name, n, act}; }
+ContactRule<L> tag(const char* t, void (*act)(L&, O&)) { return {{tagIs(t)}, act}; }
+ContactRule<L> name(const char* n, void (*act)(L&, O&)) { return {{nameIs(n)}, act}; }
 
 }  // namespace
 
@@ -120,68 +121,68 @@ const std::vector<ListenerRow>& listenerRows() {
   // hasSkipWeapon, rules
   static const std::vector<ListenerRow> rows = {
       {C::boss_listener, "boss_listener", E::Boss, true, true, 1.0f, true, true, false,
-       {tag("Player_Body", engageStopAndMeet), tag("Girl_Body", engageAndStrike),
-        name("DUNG_NHAM", burn), tag("circle_rock", die), tag("weapon_body", strikeAndGloat),
-        tag("ban_chong_body", spikedBleeding), tag("mace_body", die)}},
+       {tag(kPlayerBodyTag, engageStopAndMeet), tag(kGirlBodyTag, engageAndStrike),
+        name(kLava, burn), tag(kRollingRockTag, die), tag(kWeaponBodyTag, strikeAndGloat),
+        tag(kSpikeBoardTag, spikedBleeding), tag(kMaceTag, die)}},
       // Unlike its twin it does not stop its boss on meeting the player; no other boss turns.
       {C::boss_listener2, "boss_listener2", E::Boss2, true, true, 1.0f, true, true, false,
-       {tag("Player_Body", engageAndMeet), tag("Girl_Body", engageAndStrike),
-        name("DUNG_NHAM", burn), tag("circle_rock", dieAndBleed),
-        tag("weapon_body", strikeAndGloat), tag("mace_body", die)}},
+       {tag(kPlayerBodyTag, engageAndMeet), tag(kGirlBodyTag, engageAndStrike),
+        name(kLava, burn), tag(kRollingRockTag, dieAndBleed),
+        tag(kWeaponBodyTag, strikeAndGloat), tag(kMaceTag, die)}},
       {C::boss_listener_goblin, "boss_listener_goblin", E::Goblin, true, false, 0.8f, false,
        false, false,
-       {tag("Player_Body", engageStopAndMeet), tag("Girl_Body", engageAndStrike),
-        name("DUNG_NHAM", burn), name("GAS_GREEN", die), tag("ban_chong_body", spikedWithSlash),
-        tag("weapon_body", strikeAndGloat), tag("mace_body", die)}},
+       {tag(kPlayerBodyTag, engageStopAndMeet), tag(kGirlBodyTag, engageAndStrike),
+        name(kLava, burn), name(kPoisonGas, die), tag(kSpikeBoardTag, spikedWithSlash),
+        tag(kWeaponBodyTag, strikeAndGloat), tag(kMaceTag, die)}},
       {C::boss_listener_goblin2, "boss_listener_goblin2", E::Goblin2, true, false, 0.8f, false,
        false, true,
-       {tag("Player_Body", engageStopAndMeet), tag("tag_spider_boss", engageAndStrike),
-        tag("Girl_Body", engageAndStrike), name("DUNG_NHAM", burn),
-        tag("weapon_body", strikeAndGloatUnlessSkipping), tag("mace_body", die)}},
+       {tag(kPlayerBodyTag, engageStopAndMeet), tag(kSpiderBodyTag, engageAndStrike),
+        tag(kGirlBodyTag, engageAndStrike), name(kLava, burn),
+        tag(kWeaponBodyTag, strikeAndGloatUnlessSkipping), tag(kMaceTag, die)}},
       {C::boss_listener_goblin3, "boss_listener_goblin3", E::Goblin3, true, false, 0.8f, false,
        false, false,
-       {tag("Player_Body", engageAndMeet), tag("Girl_Body", engageAndStrike),
-        name("DUNG_NHAM", burn), tag("weapon_body", strikeAndGloat), tag("mace_body", die)}},
+       {tag(kPlayerBodyTag, engageAndMeet), tag(kGirlBodyTag, engageAndStrike),
+        name(kLava, burn), tag(kWeaponBodyTag, strikeAndGloat), tag(kMaceTag, die)}},
       {C::boss_listener_goblin4, "boss_listener_goblin4", E::Goblin4, true, false, 0.8f, false,
        false, false,
-       {tag("Player_Body", engageAndMeet), tag("Girl_Body", engageAndStrike),
-        name("DUNG_NHAM", burn), tag("weapon_body", strikeAndGloat), tag("mace_body", die)}},
+       {tag(kPlayerBodyTag, engageAndMeet), tag(kGirlBodyTag, engageAndStrike),
+        name(kLava, burn), tag(kWeaponBodyTag, strikeAndGloat), tag(kMaceTag, die)}},
       {C::boss_throw_listner, "boss_throw_listner", E::Throw, true, false, 0.8f, false, true,
        false,
-       {name("DUNG_NHAM", burn), tag("mace_body", die), name("GAS_GREEN", die),
-        tag("Player_Body", engageAndMeet), tag("stone_weapon", throwerStoned)}},
+       {name(kLava, burn), tag(kMaceTag, die), name(kPoisonGas, die),
+        tag(kPlayerBodyTag, engageAndMeet), tag(kThrownStoneTag, throwerStoned)}},
       {C::boss_throw_listner2, "boss_throw_listner2", E::Throw2, true, false, 0.8f, false, true,
        false,
-       {name("DUNG_NHAM", burn), tag("mace_body", die), tag("Player_Body", engageAndMeet),
-        tag("stone_weapon", throwerStoned)}},
+       {name(kLava, burn), tag(kMaceTag, die), tag(kPlayerBodyTag, engageAndMeet),
+        tag(kThrownStoneTag, throwerStoned)}},
       {C::spider_listener, "spider_listener", E::Spider, true, false, 0.1f, false, true, false,
-       {tag("Player_Body", engageAndMeet), tag("Girl_Body", engageAndStrike),
-        name("DUNG_NHAM", spiderBurns), tag("weapon_body", strikeAndGloat),
-        tag("Boss_Body", spiderMeetsEnemy), tag("mace_body", die),
-        tag("stone_weapon", spiderStoned)}},
+       {tag(kPlayerBodyTag, engageAndMeet), tag(kGirlBodyTag, engageAndStrike),
+        name(kLava, spiderBurns), tag(kWeaponBodyTag, strikeAndGloat),
+        tag(kBossBodyTag, spiderMeetsEnemy), tag(kMaceTag, die),
+        tag(kThrownStoneTag, spiderStoned)}},
 
       {C::head_boss_listener, "head_boss_listener", E::Boss, false, false, 0, false, true, false,
-       {tag("treasure_body", bleedAndDie), tag("head_weapon", bladeOnHead)}},
+       {tag(kTreasureBodyTag, bleedAndDie), tag(kBladeTag, bladeOnHead)}},
       {C::head_boss_listener2, "head_boss_listener2", E::Boss2, false, false, 0, false, true,
        false,
-       {tag("treasure_body", bleedThereAndDie), tag("head_weapon", bladeOnHeadBleedingThere)}},
+       {tag(kTreasureBodyTag, bleedThereAndDie), tag(kBladeTag, bladeOnHeadBleedingThere)}},
       {C::head_boss_Golbin, "head_boss_Golbin", E::Goblin, false, false, 0, false, false, false,
-       {tag("treasure_body", die), tag("circle_rock", die)}},
+       {tag(kTreasureBodyTag, die), tag(kRollingRockTag, die)}},
       {C::head_boss_Golbin2, "head_boss_Golbin2", E::Goblin2, false, false, 0, false, false,
        false,
-       {tag("treasure_body", die), tag("circle_rock", die), tag("ban_chong_treo", spiked)}},
+       {tag(kTreasureBodyTag, die), tag(kRollingRockTag, die), tag(kHangingSpikesTag, spiked)}},
       {C::head_boss_Golbin3, "head_boss_Golbin3", E::Goblin3, false, false, 0, false, false,
-       false, {tag("treasure_body", die), tag("circle_rock", die)}},
+       false, {tag(kTreasureBodyTag, die), tag(kRollingRockTag, die)}},
       {C::head_boss_Golbin4, "head_boss_Golbin4", E::Goblin4, false, false, 0, false, false,
-       false, {tag("treasure_body", die), tag("circle_rock", die)}},
+       false, {tag(kTreasureBodyTag, die), tag(kRollingRockTag, die)}},
       {C::head_boss_throw, "head_boss_throw", E::Throw, false, false, 0, false, false, false,
-       {tag("treasure_body", die), tag("circle_rock", die), tag("ban_chong_treo", spiked)}},
+       {tag(kTreasureBodyTag, die), tag(kRollingRockTag, die), tag(kHangingSpikesTag, spiked)}},
       {C::head_boss_throw2, "head_boss_throw2", E::Throw2, false, false, 0, false, false, false,
-       {tag("treasure_body", die), tag("circle_rock", die), tag("ban_chong_treo", spiked)}},
+       {tag(kTreasureBodyTag, die), tag(kRollingRockTag, die), tag(kHangingSpikesTag, spiked)}},
       {C::head_spider_listen, "head_spider_listen", E::Spider, false, false, 0, false, true,
        false,
-       {tag("treasure_body", spiderCrushed), tag("circle_rock", die),
-        tag("ban_chong_treo", spikedBleeding)}},
+       {tag(kTreasureBodyTag, spiderCrushed), tag(kRollingRockTag, die),
+        tag(kHangingSpikesTag, spikedBleeding)}},
   };
   return rows;
 }

@@ -1,7 +1,6 @@
 #include "enemies/walking_enemy.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "audio/SoundManagerTarvexGame.h"
 #include "characters/PlayerManager.h"
@@ -28,49 +27,52 @@ void collectColliders(SceneObject& object, std::vector<Collider*>& out) {
 
 }  // namespace
 
-bool WalkingEnemy::IS_BOSS_DIE = false;
+namespace {
 
-#define REGISTER_ENEMY_CONTROLLER(T)                                          \
-  REGISTER_TYPE(T, t) {                                                       \
-    t.field("boss", &WalkingEnemy::boss);                                     \
-    if (enemyRow(T::kClass).throwsStone) t.field("Stone", &WalkingEnemy::Stone); \
-  }
+const FamilyRow<EnemyClass> kControllers[] = {
+    {"Boss_Move", EnemyClass::Boss},
+    {"Boss_Move2", EnemyClass::Boss2},
+    {"Boss_Move_Goblin", EnemyClass::Goblin},
+    {"Boss_Move_Goblin2", EnemyClass::Goblin2},
+    {"Boss_Move_Goblin3", EnemyClass::Goblin3},
+    {"Boss_Move_Goblin4", EnemyClass::Goblin4},
+    {"Boss_Throw_Move", EnemyClass::Throw},
+    {"Boss_Throw_Move2", EnemyClass::Throw2},
+    {"Spider_MOVE", EnemyClass::Spider},
+};
 
-REGISTER_ENEMY_CONTROLLER(Boss_Move)
-REGISTER_ENEMY_CONTROLLER(Boss_Move2)
-REGISTER_ENEMY_CONTROLLER(Boss_Move_Goblin)
-REGISTER_ENEMY_CONTROLLER(Boss_Move_Goblin2)
-REGISTER_ENEMY_CONTROLLER(Boss_Move_Goblin3)
-REGISTER_ENEMY_CONTROLLER(Boss_Move_Goblin4)
-REGISTER_ENEMY_CONTROLLER(Boss_Throw_Move)
-REGISTER_ENEMY_CONTROLLER(Boss_Throw_Move2)
-REGISTER_ENEMY_CONTROLLER(Spider_MOVE)
-REGISTER_STATIC_RESET(&WalkingEnemy::resetStatics);
+}  // namespace
 
-void WalkingEnemy::resetStatics() { IS_BOSS_DIE = false; }
+REGISTER_FAMILY(WalkingEnemy, kControllers, t) {
+  t.field(FIELD(boss));
+  if (enemyRow(t.settings<EnemyClass>()).throwsStone) t.field(FIELD(Stone));
+}
+REGISTER_STATIC_RESET([] { Spider_MOVE::IS_BOSS_DIE = false; });
+
+WalkingEnemy::WalkingEnemy(EnemyClass cls)
+    : CharacterBody(enemyRow(cls).spider ? Facing::LeftIsNegative : Facing::LeftIsPositive),
+      m_row(&enemyRow(cls)) {}
 
 void WalkingEnemy::start() {
   if (!boss) boss = &gameObject();
-  // The rows say where each kind keeps its animator; on this or below it covers both.
-  m_Animator = boss->getComponentInChildren<Animator>();
-  m_rigidbody = boss->getComponentInChildren<Rigidbody>();
+  // The rows say where each kind keeps its animator; on the root or below it covers both.
+  bindBody(boss.get(), boss->getComponentInChildren<Animator>(),
+           boss->getComponentInChildren<Rigidbody>());
   move_index = 0;
   if (m_row->throwsStone) {
     setStoneArmed(false);
     STOP_MOVE_ALL = false;
   }
-  if (m_row->spider) IS_BOSS_DIE = false;
+  if (m_row->spider) Spider_MOVE::IS_BOSS_DIE = false;
 }
 
 void WalkingEnemy::update() {
-  if (stoppedForGood()) return;
-  if (move_index == 1)
-    setVelocity({-speed, velocity().y});
-  else if (move_index == 2)
-    setVelocity({speed, velocity().y});
+  if (!stoppedForGood()) walkStep(speed);
 }
 
-bool WalkingEnemy::stoppedForGood() const { return m_row->spider ? IS_BOSS_DIE : STOP_MOVE_ALL; }
+bool WalkingEnemy::stoppedForGood() const {
+  return m_row->spider ? Spider_MOVE::IS_BOSS_DIE : STOP_MOVE_ALL;
+}
 
 // -- walking ----------------------------------------------------------------------------------
 
@@ -97,17 +99,11 @@ void WalkingEnemy::stopMove() {
 }
 
 void WalkingEnemy::FilpLeft() {
-  if (ignoresEverything() || !boss) return;
-  Vec3 s = boss->localScale();
-  float x = m_row->spider ? -std::fabs(s.x) : std::fabs(s.x);
-  boss->setLocalScale({x, s.y, s.z});
+  if (!ignoresEverything()) CharacterBody::FilpLeft();
 }
 
 void WalkingEnemy::FilpRight() {
-  if (ignoresEverything() || !boss) return;
-  Vec3 s = boss->localScale();
-  float x = m_row->spider ? std::fabs(s.x) : -std::fabs(s.x);
-  boss->setLocalScale({x, s.y, s.z});
+  if (!ignoresEverything()) CharacterBody::FilpRight();
 }
 
 // -- striking and gloating --------------------------------------------------------------------
@@ -120,14 +116,12 @@ void WalkingEnemy::boss_attack() {
     // The throw: the "Attack" animation carries the armed stone toward the side it faces.
     setStoneArmed(true);
     play(m_row->attack);
-    move_index = 0;
-    setVelocity({0, 0});
+    stopBody();
     return;
   }
   play(m_row->attack);
   startSequence(waitWasChem());
-  move_index = 0;
-  setVelocity({0, 0});
+  stopBody();
   if (m_row->attackOrder) setSortingOrder(*m_row->attackOrder);
   if (m_row->attackFreezes) STOP_MOVE_ALL = true;
 }
@@ -137,16 +131,15 @@ void WalkingEnemy::player_collect_Weapon() {
   raisePatrolFlag(PatrolRaise::StopGloatAttack);
   sound()->PlayBoss_SMILE();
   play(m_row->idle);
-  move_index = 0;
-  setVelocity({0, 0});
+  stopBody();
 }
 
 // -- death ------------------------------------------------------------------------------------
 
 void WalkingEnemy::player_Get_Die() {
   if (m_row->spider) {
-    if (IS_BOSS_DIE) return;
-    IS_BOSS_DIE = true;
+    if (Spider_MOVE::IS_BOSS_DIE) return;
+    Spider_MOVE::IS_BOSS_DIE = true;
   } else if (ignoresEverything()) {
     return;
   }
@@ -207,16 +200,6 @@ Sequence WalkingEnemy::waitToShowWin() {
 void WalkingEnemy::raisePatrolFlag(PatrolRaise on) {
   if (m_row->patrol && m_row->patrolRaise == on) patrolStopFlag(*m_row->patrol) = true;
 }
-
-void WalkingEnemy::play(const char* state) {
-  if (m_Animator) m_Animator->play(state);
-}
-
-void WalkingEnemy::setVelocity(Vec2 v) {
-  if (m_rigidbody) m_rigidbody->setVelocity(v);
-}
-
-Vec2 WalkingEnemy::velocity() const { return m_rigidbody ? m_rigidbody->velocity() : Vec2{}; }
 
 void WalkingEnemy::setSortingOrder(int order) {
   if (!boss) return;

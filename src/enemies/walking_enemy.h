@@ -1,5 +1,6 @@
 // The walking enemies: two bosses, four goblins, two stone throwers and the spider, all driven by
-// this one controller, configured by their class's row (enemy_kinds.h).
+// this one controller, registered under the nine class names, each with its row
+// (enemy_kinds.h).
 //
 // A controller decides nothing by itself: its listeners, patrols, attack triggers, weapons,
 // explosives and level scripts call its operations through the class-wide reference its manager
@@ -7,32 +8,23 @@
 // strikes and dies; on its class's win levels the death of the last enemy of its search list wins
 // the level one second later.
 #pragma once
+#include "characters/character_body.h"
 #include "enemies/enemy_kinds.h"
-#include "platform/behaviour.h"
-#include "platform/physics/physics.h"
 #include "platform/ref.h"
-#include "platform/render/render_components.h"
 
-class WalkingEnemy : public Behaviour {
+class WalkingEnemy : public CharacterBody {
  public:
   /// Walking speed, world units per second, the same for every class.
   static constexpr float kWalkSpeed = 0.7f;
 
-  /// The first rigid body on `boss` or below it; the enemy walks by setting its velocity.
-  Ref<Rigidbody> m_rigidbody;
-  /// The animator that plays the enemy's states.
-  Ref<Animator> m_Animator;
-  /// The enemy's root: turned by its horizontal scale, its trigger colliders switched off at death.
+  explicit WalkingEnemy(EnemyClass cls);
+
+  /// The enemy's root: turned by its horizontal scale, its trigger colliders switched off at
+  /// death. This object when left unset.
   Ref<SceneObject> boss;
   /// Throwers: the stone they hurl (tag "stone_weapon"), harmless until a throw arms it.
   Ref<SceneObject> Stone;
-  /// 0 standing, 1 walking left, 2 walking right.
-  int move_index = 0;
   float speed = kWalkSpeed;
-
-  /// The spider is dead. Only the spider reads and writes it (Spider_MOVE::IS_BOSS_DIE); its
-  /// start step clears it.
-  static bool IS_BOSS_DIE;
 
   const EnemyRow& row() const { return *m_row; }
 
@@ -60,11 +52,6 @@ class WalkingEnemy : public Behaviour {
   void start() override;
   void update() override;
 
-  static void resetStatics();
-
- protected:
-  explicit WalkingEnemy(EnemyClass cls) : m_row(&enemyRow(cls)) {}
-
  private:
   Sequence waitWasChem();
   Sequence waitToShowWin();
@@ -72,9 +59,6 @@ class WalkingEnemy : public Behaviour {
   /// Throwers and the spider ignore every operation once dead.
   bool ignoresEverything() const { return m_row->deadIgnoresAll && stoppedForGood(); }
   void raisePatrolFlag(PatrolRaise on);
-  void play(const char* state);
-  void setVelocity(Vec2 v);
-  Vec2 velocity() const;
   void setSortingOrder(int order);
   void setStoneArmed(bool armed);
   /// Death step: every trigger collider on `boss` and its active descendants becomes a disabled
@@ -87,20 +71,9 @@ class WalkingEnemy : public Behaviour {
   bool m_dead = false;
 };
 
-/// One controller class per row; they differ only in the row they pass.
-template <EnemyClass K>
-class EnemyController final : public WalkingEnemy {
- public:
-  static constexpr EnemyClass kClass = K;
-  EnemyController() : WalkingEnemy(K) {}
+/// The spider's class-wide state (its controller is the WalkingEnemy registered as
+/// "Spider_MOVE").
+struct Spider_MOVE {
+  /// The spider is dead. Cleared by the spider's start step, set by its death.
+  static inline bool IS_BOSS_DIE = false;
 };
-
-using Boss_Move = EnemyController<EnemyClass::Boss>;
-using Boss_Move2 = EnemyController<EnemyClass::Boss2>;
-using Boss_Move_Goblin = EnemyController<EnemyClass::Goblin>;
-using Boss_Move_Goblin2 = EnemyController<EnemyClass::Goblin2>;
-using Boss_Move_Goblin3 = EnemyController<EnemyClass::Goblin3>;
-using Boss_Move_Goblin4 = EnemyController<EnemyClass::Goblin4>;
-using Boss_Throw_Move = EnemyController<EnemyClass::Throw>;
-using Boss_Throw_Move2 = EnemyController<EnemyClass::Throw2>;
-using Spider_MOVE = EnemyController<EnemyClass::Spider>;

@@ -1,7 +1,7 @@
 #include "hazards/sound_weapon.h"
 
 #include "audio/SoundManagerTarvexGame.h"
-#include "hazards/matter_names.h"
+#include "core/names.h"
 #include "platform/physics/physics.h"
 #include "platform/type_registry.h"
 
@@ -10,6 +10,7 @@ REGISTER_TYPE(sound_weapon, t) { (void)t; }
 void sound_weapon::onCollisionEnter(Collision& collision) {
   if (!collision.gameObject) return;
   const std::string& name = collision.gameObject->name;
-  if (contains(name, "key") || contains(name, "ground") || contains(name, "ROCK"))
+  auto has = [&](const char* part) { return name.find(part) != std::string::npos; };
+  if (has(names::kPinNamePart) || has(names::kGround) || has(names::kRock))
     SoundManagerTarvexGame::getInstance()->PlaySWORD_HIT();
 }

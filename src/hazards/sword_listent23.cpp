@@ -5,7 +5,7 @@
 #include "audio/SoundManagerTarvexGame.h"
 #include "characters/PlayerManager.h"
 #include "core/Triger_Win_Fail.h"
-#include "hazards/matter_names.h"
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_components.h"
@@ -29,16 +29,17 @@ void sword_listent23::onTriggerEnter(Collider& otherCollider) {
   SceneObject& other = otherCollider.gameObject();
   const std::string name = other.name;
   const std::string tag = other.tag;
+  const bool enemyBody = tag.find(names::kBossBodyTag) != std::string::npos;
 
   // 1. The player takes it.
-  if (tag == "Player") {
+  if (tag == names::kPlayerTag) {
     if (SceneObject* s = sword()) engine().destroy(s);
     if (auto* p = PlayerManager::player_move.get()) p->player_collect_Weapon();
     checkAlready = true;
   }
 
   // 2. Lava melts it, and with it the level.
-  if (name == "DUNG_NHAM") {
+  if (name == names::kLava) {
     if (SceneObject* s = sword())
       if (auto* animator = s->getComponentInChildren<Animator>()) animator->play("destroy");
     SoundManagerTarvexGame::getInstance()->Play_Lava_To_rock();
@@ -47,7 +48,7 @@ void sword_listent23::onTriggerEnter(Collider& otherCollider) {
   }
 
   // 3. An enemy takes it away.
-  if (!skip_body && contains(tag, "Boss_Body")) startSequence(waiToDestoyWeapon());
+  if (!skip_body && enemyBody) startSequence(waiToDestoyWeapon());
 }
 
 Sequence sword_listent23::waiToDestoy() {

@@ -6,7 +6,7 @@
 #include "characters/player_queries.h"
 #include "enemies/enemy_managers.h"
 #include "enemies/enemy_scene_checks.h"
-#include "hazards/matter_names.h"
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/type_registry.h"
@@ -19,7 +19,7 @@ REGISTER_TYPE(listen_enemy_9, t) {
 [[maybe_unused]] const bool kNeedsBoss = requireReference("listen_enemy_9", "boss1");
 [[maybe_unused]] const bool kNeedsWeapon = requireReference("listen_enemy_9", "weapon");
 
-void listen_enemy_9::start() { player = engine().findWithTag("Player"); }
+void listen_enemy_9::start() { player = engine().findWithTag(names::kPlayerTag); }
 
 void listen_enemy_9::onTriggerEnter(Collider& otherCollider) {
   SceneObject& other = otherCollider.gameObject();
@@ -30,17 +30,17 @@ void listen_enemy_9::onTriggerEnter(Collider& otherCollider) {
   const bool weaponLying = weapon && weapon->activeInHierarchy();
 
   // 1. The player came.
-  if (name == "Player" && content) {
+  if (name == names::kPlayerName && content) {
     const float px = content->position().x;
     if (weaponLying) {
       if (move) px < weapon->position().x ? move->moveLeft() : move->moveRight();
-    } else if (!engine().findWithTag("have_sword") && boss1 && boss) {
+    } else if (!engine().findWithTag(names::kHaveSwordTag) && boss1 && boss) {
       px < boss1->position().x ? boss->moveLeft() : boss->moveRight();
     }
   }
 
   // 2. The first treasure particle.
-  if (isTreasureParticleName(name) && !target) {
+  if (names::isTreasureParticleName(name) && !target) {
     target = &other;
     if (move && content && playerCarriesSword())
       content->position().x < other.position().x ? move->moveLeft_sword()
@@ -48,7 +48,7 @@ void listen_enemy_9::onTriggerEnter(Collider& otherCollider) {
   }
 
   // 3. The boss came, once.
-  if (name == "Boss1" && !readCheck) {
+  if (name == names::kFirstBossName && !readCheck) {
     if (playerCarriesSword()) {
       if (move && content)
         content->position().x < other.position().x ? move->moveLeft_sword()

@@ -2,6 +2,7 @@
 
 #include "characters/PlayerManager.h"
 #include "characters/player_queries.h"
+#include "core/names.h"
 #include "enemies/enemy_scene_checks.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
@@ -10,10 +11,10 @@
 REGISTER_TYPE(listner_ground_12, t) { t.field("boss1", &listner_ground_12::boss1); }
 [[maybe_unused]] const bool kNeedsBoss = requireReference("listner_ground_12", "boss1");
 
-void listner_ground_12::start() { player = engine().findWithTag("Player"); }
+void listner_ground_12::start() { player = engine().findWithTag(names::kPlayerTag); }
 
 void listner_ground_12::onTriggerEnter(Collider& other) {
-  if (other.gameObject().name != "Player") return;
+  if (other.gameObject().name != names::kPlayerName) return;
   Player_Move* move = PlayerManager::player_move.get();
   SceneObject* content = playerContent(player.get());
   if (!move || !content || !boss1) return;
