@@ -50,13 +50,16 @@ TEST_P(EnemyFamily, WalksTurnsStrikesAndDiesByItsRow) {
   auto* rig = root->getComponent<RigRenderer>();
   const float left = row.spider ? -1.0f : 1.0f;  // the spider's art faces the other way
 
-  // Walking right at 0.7 units a second, facing right.
+  // Walking right: the walk holds 0.7 units a second (the ground's friction takes a little of
+  // it within each step), facing right.
   root->setLocalScale({1.5f, 1.5f, 1});
   float x0 = root->position().x;
   enemy->moveRight();
   EXPECT_EQ(run.state("enemy"), row.walk);
   run.until(1.5);
-  EXPECT_NEAR(root->position().x - x0, 0.7f, 0.03f);
+  EXPECT_FLOAT_EQ(rb->velocity().x, 0.7f);
+  EXPECT_GT(root->position().x - x0, 0.55f);
+  EXPECT_LT(root->position().x - x0, 0.71f);
   EXPECT_EQ(facing(*root), -left);
   EXPECT_FLOAT_EQ(std::fabs(root->localScale().x), 1.5f);  // a turn keeps the size
 
@@ -81,7 +84,7 @@ TEST_P(EnemyFamily, WalksTurnsStrikesAndDiesByItsRow) {
   auto swings = run.cueTimes("PlaySide_sWord");
   if (row.throwsStone) {
     EXPECT_TRUE(swings.empty());
-    EXPECT_TRUE(run.findAny("stone")->getComponent<Collider>()->enabled());
+    EXPECT_TRUE(run.findAny("enemy_stone")->getComponent<Collider>()->enabled());
   } else {
     ASSERT_EQ(swings.size(), 1u);
     EXPECT_NEAR(swings[0] - struck, 0.3, kTick + 1e-6);
@@ -100,11 +103,11 @@ TEST_P(EnemyFamily, WalksTurnsStrikesAndDiesByItsRow) {
   enemy->player_Get_Die();
   EXPECT_EQ(run.state("enemy"), row.death);
   EXPECT_FALSE(hasTrigger(*root));
-  EXPECT_FALSE(run.findAny("body")->getComponent<Collider>()->enabled());
+  EXPECT_FALSE(run.findAny("enemy_body")->getComponent<Collider>()->enabled());
   EXPECT_EQ(rig->sortingOrder, row.deathOrder.value_or(row.attackOrder.value_or(20)));
   for (const char* cue : {"PlayBoss1_Die", "PlayGoblin_dead", "Boss_Throw_Die"})
     EXPECT_EQ(run.cueTimes(cue).size(), std::string(cue) == deathCueOf(cls) ? 1u : 0u) << cue;
-  if (row.throwsStone) EXPECT_FALSE(run.findAny("stone")->getComponent<Collider>()->enabled());
+  if (row.throwsStone) EXPECT_FALSE(run.findAny("enemy_stone")->getComponent<Collider>()->enabled());
 
   // Dead: walks are refused; throwers and the spider refuse everything, the others still stop.
   enemy->moveLeft();
@@ -135,9 +138,9 @@ TEST(EnemyManagers, AReferenceReadsEmptyOnceItsSceneIsGone) {
 TEST(EnemyFamily, AThrowerWhoseStoneARuleRemovedThrowsAndDiesWithoutOne) {
   ArenaRun run(arena(40, {enemyObject(EnemyClass::Throw, 0)}));
   run.until(0.5);
-  run.engine->destroy(run.findAny("stone"));  // as the player's or the girl's rules do
+  run.engine->destroy(run.findAny("enemy_stone"));  // as the player's or the girl's rules do
   run.step();
-  ASSERT_EQ(run.findAny("stone"), nullptr);
+  ASSERT_EQ(run.findAny("enemy_stone"), nullptr);
   WalkingEnemy* thrower = Boss_Throw_Manager::Boss_Move.get();
   ASSERT_NE(thrower, nullptr);
   thrower->boss_attack();

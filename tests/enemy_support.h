@@ -39,12 +39,12 @@ inline json enemyObject(EnemyClass cls, float x, const std::string& name = "enem
   const EnemyRow& row = enemyRow(cls);
   json controller = {{"type", row.controller}};
   json children = json::array();
-  children.push_back({{"name", "body"},
+  children.push_back({{"name", name + "_body"},
                       {"tag", row.spider ? "tag_spider_boss" : "Boss_Body"},
                       {"components",
                        {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {0.5, 0.8}}},
                         listenerComponent(listenerOf(cls, true))}}});
-  children.push_back({{"name", "head"},
+  children.push_back({{"name", name + "_head"},
                       {"tag", "head_boss"},
                       {"position", {0, 0.55}},
                       {"components",
@@ -52,7 +52,7 @@ inline json enemyObject(EnemyClass cls, float x, const std::string& name = "enem
                         listenerComponent(listenerOf(cls, false))}}});
   if (row.throwsStone) {
     children.push_back({{"id", name + "_stone"},
-                        {"name", "stone"},
+                        {"name", name + "_stone"},
                         {"tag", "stone_weapon"},
                         {"position", {0.35, 0.3}},
                         {"components",
