@@ -192,6 +192,7 @@ struct RecordingOutput : AudioOutput {
   void stop(const AudioSource& s) override { log->push_back("stop " + s.clipPath); }
   void setVolume(const AudioSource& s) override { log->push_back("volume " + s.clipPath); }
   void playOneShot(const AudioSource&, const AudioClip& c, float) override { log->push_back("shot " + c.path); }
+  void holdAll(bool held) override { log->push_back(held ? "hold all" : "release all"); }
 };
 
 TEST(AudioSystem, OutputGetsSamplesAndFollowsTheSources) {

@@ -19,6 +19,7 @@ REGISTER_TYPE(LoaderProbe, t) {
   t.field(FIELD(target));
   t.field(FIELD(partner));
   t.field(FIELD(list));
+  t.field(FIELD(mood));
 }
 REGISTER_TYPE(LoaderMarker, t) {}
 REGISTER_STATIC_RESET([] { LoaderProbe::s_log.clear(); });

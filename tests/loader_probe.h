@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "platform/behaviour.h"
+#include "platform/enum_codec.h"
 #include "platform/ref.h"
 #include "platform/vec.h"
+
+enum class ProbeMood { Calm, Busy, Asleep };
+ENUM_FIELD_NAMES(ProbeMood, Calm, Busy, Asleep)
 
 /// Records its lifecycle hooks so tests can check their order.
 class LoaderProbe : public Behaviour {
@@ -18,6 +22,7 @@ class LoaderProbe : public Behaviour {
   Ref<SceneObject> target;
   Ref<LoaderProbe> partner;
   std::vector<Ref<SceneObject>> list;
+  ProbeMood mood = ProbeMood::Calm;
 
   /// "attached <label>" / "awake <label> target=<name>" in the order the hooks ran.
   static std::vector<std::string> s_log;

@@ -7,6 +7,7 @@
 #include "platform/scene.h"
 #include "platform/scene_manager.h"
 #include "platform/template_library.h"
+#include "platform/type_registry.h"
 #include "test_support.h"
 
 namespace {
@@ -78,6 +79,38 @@ const BrokenCase kBroken[] = {
     {"camera with a bad colour", R"({"camera": {"background": "not-a-colour"}})",
      {"camera", "field 'backgroundColor'", "not-a-colour"}},
     {"objects not an array", R"({"objects": {"a": 1}})", {"'objects'", "array"}},
+    {"enum by number", R"({"objects": [{"name": "a", "components": [{"type": "LoaderProbe", "mood": 1}]}]})",
+     {"object 'a'", "field 'mood'", "one of \"Calm\", \"Busy\", \"Asleep\""}},
+    {"unknown enum name",
+     R"({"objects": [{"name": "a", "components": [{"type": "LoaderProbe", "mood": "busy"}]}]})",
+     {"field 'mood'", "\"busy\""}},
+    {"block with an unknown key",
+     R"({"objects": [{"name": "a", "template": "probe/base", "block": {"region": [0, 0, 1, 1], "spacing": 0.5, "rows": 2}}]})",
+     {"field 'block'", "unknown key 'rows'"}},
+    {"block with neither region nor grid",
+     R"({"objects": [{"name": "a", "block": {"spacing": 0.5}}]})", {"field 'block'", "either 'region' or 'grid'"}},
+    {"block region without spacing or count",
+     R"({"objects": [{"name": "a", "block": {"region": [0, 0, 1, 1]}}]})", {"'spacing', a 'count' or both"}},
+    {"block region upside down",
+     R"({"objects": [{"name": "a", "block": {"region": [0, 1, 1, 0], "spacing": 0.5}}]})", {"min ≤ max"}},
+    {"block that cannot hold its count",
+     R"({"objects": [{"name": "a", "block": {"region": [0, 0, 1, 0], "spacing": 0.5, "count": 4}}]})",
+     {"holds 3 copies at this spacing, not 4"}},
+    {"block of too many copies",
+     R"({"objects": [{"name": "a", "block": {"region": [0, 0, 100, 100], "spacing": 0.01}}]})",
+     {"more than 4000 copies"}},
+    {"block grid with a count",
+     R"({"objects": [{"name": "a", "block": {"origin": [0, 0], "grid": [2, 2], "spacing": 1, "count": 3}}]})",
+     {"no 'count'"}},
+    {"block with a zero spacing",
+     R"({"objects": [{"name": "a", "block": {"origin": [0, 0], "grid": [2, 2], "spacing": [1, 0]}}]})",
+     {"'spacing': must be above 0"}},
+    {"block with an id", R"({"objects": [{"id": "a", "block": {"origin": [0, 0], "grid": [2, 1], "spacing": 1}}]})",
+     {"takes no 'id' and no 'position'"}},
+    {"block copies still checked",
+     R"({"objects": [{"name": "a", "block": {"origin": [0, 0], "grid": [2, 1], "spacing": 1},
+                      "components": [{"type": "LoaderProbe", "count": "two"}]}]})",
+     {"object 'a'", "field 'count'"}},
 };
 
 class LoaderBrokenTest : public ::testing::TestWithParam<BrokenCase> {};
@@ -219,6 +252,74 @@ TEST_F(LoaderGoodTest, EveryComponentIsAttachedBeforeAnyAwakeAndAwakeSeesReferen
   // Scene order: the first copy's root, then its arm.
   EXPECT_EQ(log[firstAwake], "awake base target=-");
   EXPECT_EQ(log[firstAwake + 1], "awake left target=probe");
+}
+
+TEST(LoaderTest, EnumFieldsReadAndWriteTheirNames) {
+  GameHarness game(loaderAssets());
+  game.loadSceneJson(R"({"objects": [{"name": "a", "components": [{"type": "LoaderProbe", "mood": "Asleep"}]}]})");
+  LoaderProbe* p = game.find("a")->getComponent<LoaderProbe>();
+  EXPECT_EQ(p->mood, ProbeMood::Asleep);
+  EXPECT_EQ(p->typeInfo()->field("mood")->get(*p), "Asleep");
+}
+
+struct BlockCase {
+  const char* label;
+  const char* block;
+  std::vector<Vec2> positions;
+};
+
+const BlockCase kBlocks[] = {
+    // Odd rows shift right by half a spacing and lose what no longer fits.
+    {"region with spacing", R"({"region": [0, 0, 1, 1], "spacing": [0.5, 1]})",
+     {{0, 0}, {0.5f, 0}, {1, 0}, {0.25f, 1}, {0.75f, 1}}},
+    {"region without stagger", R"({"region": [0, 0, 1, 1], "spacing": 1, "stagger": false})",
+     {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+    {"region with spacing and count", R"({"region": [0, 0, 1, 1], "spacing": [0.5, 1], "count": 4})",
+     {{0, 0}, {0.5f, 0}, {1, 0}, {0.25f, 1}}},
+    // The widest square spacing that holds four: a 2 by 2 grid over the unit square.
+    {"region with a count only", R"({"region": [0, 0, 1, 1], "count": 4, "stagger": false})",
+     {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+    {"grid", R"({"origin": [1, 2], "grid": [2, 2], "spacing": [1, 0.5]})",
+     {{1, 2}, {2, 2}, {1.5f, 2.5f}, {2.5f, 2.5f}}},
+};
+
+class LoaderBlockTest : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(LoaderBlockTest, LaysItsCopiesOutRowByRow) {
+  const BlockCase& c = GetParam();
+  GameHarness game(loaderAssets());
+  for (int load = 0; load < 2; ++load) {  // the same places on every load
+    game.loadSceneJson(std::string(R"({"objects": [{"name": "copy", "template": "probe/base", "block": )") +
+                       c.block + R"(, "components": {"LoaderProbe": {"count": 5}}}]})");
+    auto copies = game.engine().findAllWithTag("Probe");
+    ASSERT_EQ(copies.size(), c.positions.size()) << c.label;
+    for (size_t i = 0; i < copies.size(); ++i) {
+      EXPECT_NEAR(copies[i]->position().x, c.positions[i].x, 1e-5) << c.label << " copy " << i;
+      EXPECT_NEAR(copies[i]->position().y, c.positions[i].y, 1e-5) << c.label << " copy " << i;
+      EXPECT_FLOAT_EQ(copies[i]->position().z, 2) << "the template's depth stays";
+      EXPECT_EQ(copies[i]->name, "copy");
+      EXPECT_EQ(copies[i]->getComponent<LoaderProbe>()->count, 5) << "every copy takes the overrides";
+      // Each copy's ids are its own, as with separate entries.
+      EXPECT_EQ(copies[i]->findChild("arm")->getComponent<LoaderProbe>()->target.get(), copies[i]);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LoaderBlockTest, ::testing::ValuesIn(kBlocks), [](const auto& info) {
+  std::string n = info.param.label;
+  for (auto& ch : n)
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
+});
+
+TEST(LoaderTest, ABlockReferencesTheScenesObjects) {
+  GameHarness game(loaderAssets());
+  game.loadSceneJson(R"({"objects": [{"id": "anchor", "name": "anchor"},
+      {"name": "copy", "block": {"origin": [0, 0], "grid": [3, 1], "spacing": 1},
+       "components": [{"type": "LoaderProbe", "target": {"ref": "anchor"}}]}]})");
+  auto all = game.engine().scene().allObjects();
+  ASSERT_EQ(all.size(), 4u);
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(all[i]->getComponent<LoaderProbe>()->target.get(), all[0]);
 }
 
 TEST(LoaderTest, TheSceneCameraIsTheFirstObject) {

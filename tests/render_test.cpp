@@ -8,6 +8,7 @@
 #include "platform/render/render_components.h"
 #include "platform/render/render_scene.h"
 #include "platform/render/render_screenshot.h"
+#include "platform/render/render_tiles.h"
 #include "platform/render/render_ui.h"
 #include "platform/render/render_view.h"
 #include "platform/scene_object.h"
@@ -314,6 +315,81 @@ TEST_F(RenderTest, KeptPicturesDrawTheSameAsAFreshFrame) {
   SDL_FreeSurface(fresh);
   SDL_FreeSurface(kept);
   EXPECT_LT(differing, 200) << "pixels that differ between a fresh frame and one from kept pictures";
+}
+
+struct TileCase {
+  const char* label;
+  Rect area;
+  Vec2 tile;
+  int columns, rows;
+};
+
+const TileCase kTiles[] = {
+    {"a wall: squares of its width, stretched to fill", {-0.15f, -1.15f, 0.3f, 2.3f}, {0, 0}, 1, 8},
+    {"a block", {0, 0, 0.5f, 0.3f}, {0, 0}, 2, 1},
+    {"a tie takes the fewer tiles", {0, 0, 0.2f, 0.3f}, {0, 0}, 1, 1},
+    {"a plank of its own length", {0, 0, 2.1f, 0.26f}, {2, 0.3f}, 1, 1},
+    {"a long plank", {0, 0, 6.2f, 0.3f}, {2, 0.3f}, 3, 1},
+    {"a tile larger than the area", {0, 0, 0.1f, 0.1f}, {1, 1}, 1, 1},
+};
+
+class TileTest : public ::testing::TestWithParam<TileCase> {};
+
+TEST_P(TileTest, WholeTilesFillTheAreaExactly) {
+  const TileCase& c = GetParam();
+  auto tiles = tileRects(c.area, c.tile);
+  ASSERT_EQ(tiles.size(), static_cast<size_t>(c.columns * c.rows)) << c.label;
+  float w = c.area.w / static_cast<float>(c.columns), h = c.area.h / static_cast<float>(c.rows);
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    int col = static_cast<int>(i) % c.columns, row = static_cast<int>(i) / c.columns;
+    EXPECT_NEAR(tiles[i].x, c.area.x + static_cast<float>(col) * w, 1e-5) << c.label;
+    EXPECT_NEAR(tiles[i].y, c.area.y + static_cast<float>(row) * h, 1e-5) << c.label;
+    EXPECT_NEAR(tiles[i].w, w, 1e-5);
+    EXPECT_NEAR(tiles[i].h, h, 1e-5);
+  }
+  EXPECT_TRUE(tileRects({0, 0, 0, 1}, c.tile).empty()) << "an empty area has no tiles";
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, TileTest, ::testing::ValuesIn(kTiles), [](const auto& info) {
+  std::string n = info.param.label;
+  for (auto& ch : n)
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
+});
+
+/// Mortar lines (dark rows) met going up a column of the picture.
+int darkBands(const Picture& pic, float x, float y0, float y1) {
+  int bands = 0;
+  bool dark = false;
+  for (float y = y0; y > y1; y -= 1) {
+    Rgb c = pic.at({x, y});
+    bool now = c.r + c.g + c.b < 120;
+    if (now && !dark) ++bands;
+    dark = now;
+  }
+  return bands;
+}
+
+TEST_F(RenderTest, ATiledWallRepeatsItsTileOverItsCollider) {
+  // Side by side: a tiled wall covering its collider, and the same sprite stretched once.
+  game.loadSceneJson(R"({"name": "walls", "camera": {"size": 6.4},
+    "objects": [
+      {"name": "tiled", "position": [-1, 0], "components": [{"type": "BoxCollider", "size": [0.6, 6]},
+        {"type": "SpriteRenderer", "sprite": "stone_wall", "drawMode": "Tiled"}]},
+      {"name": "stretched", "position": [1, 0], "components": [
+        {"type": "SpriteRenderer", "sprite": "stone_wall", "size": [0.6, 6]}]}]})");
+  game.run(0.05);
+  Picture pic(shoot("walls.png"));
+  ASSERT_TRUE(pic.ok());
+  Vec2 top = toScreen({-1, 2.9f}), bottom = toScreen({-1, -2.9f}), outside = toScreen({-1, 3.2f});
+  Rgb bg{26, 23, 20};
+  EXPECT_GT(std::abs(pic.at(top).r - bg.r) + std::abs(pic.at(bottom).r - bg.r), 20) << "the wall reaches both ends";
+  EXPECT_NEAR(pic.at(outside).r, bg.r, 2) << "and stops at the collider";
+  // Ten tiles of 0.6 over 6 units: many more mortar lines than one stretched picture has.
+  int tiled = darkBands(pic, toScreen({-1.15f, 0}).x, bottom.y, top.y);
+  int stretched = darkBands(pic, toScreen({0.85f, 0}).x, bottom.y, top.y);
+  EXPECT_GE(tiled, 8);
+  EXPECT_LT(stretched, 5);
 }
 
 }  // namespace

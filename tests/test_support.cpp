@@ -80,12 +80,12 @@ void GameHarness::restart(GameOptions options) {
 
 void GameHarness::loadScene(const std::string& name) {
   m_engine->scenes().loadSceneNow(name);
-  if (!m_start) m_start = m_engine->time();
+  if (!m_start) m_start = m_engine->runTime();
 }
 
 void GameHarness::loadSceneFile(const fs::path& file) {
   m_engine->scenes().loadSceneFile(file);
-  if (!m_start) m_start = m_engine->time();
+  if (!m_start) m_start = m_engine->runTime();
 }
 
 void GameHarness::loadSceneJson(const std::string& jsonText) {
@@ -96,7 +96,7 @@ void GameHarness::loadSceneJson(const std::string& jsonText) {
     throw LoadError(std::string("<inline scene>: malformed JSON: ") + e.what());
   }
   m_engine->scenes().loadSceneJson(j, "<inline scene>");
-  if (!m_start) m_start = m_engine->time();
+  if (!m_start) m_start = m_engine->runTime();
 }
 
 void GameHarness::applyActions(const std::string& scriptJson) {
@@ -107,10 +107,10 @@ void GameHarness::applyActionsFile(const fs::path& file) {
   m_actions = std::make_unique<ActionPlayer>(loadActionScript(file));
 }
 
-double GameHarness::now() const { return m_engine->time() - m_start.value_or(0); }
+double GameHarness::now() const { return m_engine->runTime() - m_start.value_or(0); }
 
 void GameHarness::run(double seconds) {
-  if (!m_start) m_start = m_engine->time();
+  if (!m_start) m_start = m_engine->runTime();
   const long long ticks = std::llround(seconds / Engine::kTickSeconds);
   for (long long i = 0; i < ticks; ++i) {
     if (m_actions) m_actions->beforeTick(*m_engine, now());

@@ -64,7 +64,8 @@ class GameHarness {
   void applyActions(const std::string& scriptJson);
   void applyActionsFile(const std::filesystem::path& file);
 
-  /// Runs ticks for `seconds` of game time, feeding the action script.
+  /// Runs ticks for `seconds` of the run's clock (an ad holding the game does not stop it),
+  /// feeding the action script.
   void run(double seconds);
   /// Seconds since the first scene started.
   double now() const;

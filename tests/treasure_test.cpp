@@ -157,7 +157,7 @@ TEST_F(TreasureTest, DiamondEnteringTheZoneAfterGoldTurnsTheWalkToIt) {
   nlohmann::json diamond = {{"name", "KIMCUONG"},
                             {"template", "LiquidPhysics/DynamicParticle"},
                             {"position", {-2.6, 3.0}},
-                            {"components", {{"DynamicParticle", {{"currentState", 4}, {"particleLifeTime", 0}}}}}};
+                            {"components", {{"DynamicParticle", {{"currentState", "KIMKUONG"}, {"particleLifeTime", 0}}}}}};
   scene["objects"].push_back(diamond);
   game.loadSceneJson(scene.dump());
   SceneObject* player = game.find("Player");
@@ -191,7 +191,7 @@ TEST_P(MoveToGoldTest, GoldEnteringSendsThePlayerAwayFromTheReference) {
        "components": [{"type": "BoxCollider", "size": [1, 1], "isTrigger": true},
                       {"type": "move_to_gold", "target": {"ref": "reference"}}]},
       {"name": "VANG", "template": "LiquidPhysics/DynamicParticle", "position": [2.4, 1.5],
-       "components": {"DynamicParticle": {"currentState": 3, "particleLifeTime": 0}}}
+       "components": {"DynamicParticle": {"currentState": "VANG", "particleLifeTime": 0}}}
     ]})");
   game.run(0.1);  // the player settles on the ground
   float px = game.find("contentPlayer")->position().x;

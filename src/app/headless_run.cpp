@@ -95,13 +95,13 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
 
   ActionPlayer player(std::move(script));
   std::vector<bool> shot(options.screenshots.size(), false);
-  const double start = engine.time();
+  const double start = engine.runTime();
   const long long ticks = std::llround(seconds / Engine::kTickSeconds);
   try {
     for (long long i = 0; i < ticks; ++i) {
-      player.beforeTick(engine, engine.time() - start);
+      player.beforeTick(engine, engine.runTime() - start);
       engine.step();
-      double now = engine.time() - start;
+      double now = engine.runTime() - start;
       for (size_t s = 0; s < options.screenshots.size(); ++s) {
         if (shot[s] || options.screenshots[s].time > now + kTimeSlack) continue;
         shot[s] = true;
@@ -111,7 +111,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
       }
     }
   } catch (const LoadError& e) {
-    return fail(err, "the run stopped at " + std::to_string(engine.time() - start) + " s: " + e.lines().front(),
+    return fail(err, "the run stopped at " + std::to_string(engine.runTime() - start) + " s: " + e.lines().front(),
                 std::vector<std::string>(e.lines().begin() + 1, e.lines().end()));
   }
 

@@ -44,8 +44,9 @@ class GameManagerTarvex {
   static void saveNumberLIFE(int tip);
   static int getCurrentLevel();
   static int getUnclockLevel();
-  /// Raises the unlocked level to `unlock` when it is higher and within TOTAL_LEVEL. Not saved:
-  /// the value reaches the disk with the next save of any key.
+  /// Raises the unlocked level to `unlock` when it is higher and within TOTAL_LEVEL. Not saved
+  /// here: the win sequence writes it just before it saves the win's coins, so both reach the
+  /// disk together.
   static void setUnclockLevel(int unlock);
   /// Records the level just started, raising the unlocked level to it when lower; saves.
   static void setCurrentLevel(int tip);

@@ -126,10 +126,12 @@ Sequence Triger_Win_Fail::waitToWinShow() {
   SoundManagerTarvexGame::getInstance()->pauseBackgroundMusic();
   IS_ZOOM_CAMERA = true;
   if (winCanvas) winCanvas->setActive(true);
+  // The unlock is written first so that the coins' save carries it to the disk with them: a game
+  // killed right after a win keeps the next level open and does not pay the same win twice.
+  GameManagerTarvex::setUnclockLevel(GameManagerTarvex::getCurrentLevel() + 1);
   GameManagerTarvex::saveNumberScore(GameManagerTarvex::getNumberScore() +
                                      GameManagerTarvex::NUM_SCORE_EARN_LEVEL);
   initScore();
-  GameManagerTarvex::setUnclockLevel(GameManagerTarvex::getCurrentLevel() + 1);
 }
 
 Sequence Triger_Win_Fail::waitToFailShow() { return failSequence(); }

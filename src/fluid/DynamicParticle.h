@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "platform/behaviour.h"
+#include "platform/enum_codec.h"
 #include "platform/ref.h"
 
 enum class STATES { WATER = 0, LAVA = 1, GAS = 2, VANG = 3, KIMKUONG = 4, KIMKUONG_DO = 5,
                     ROCK = 6, GAS_GREEN = 7, NONE = 8 };
+// Level files name a particle's state: "currentState": "VANG".
+ENUM_FIELD_NAMES(STATES, WATER, LAVA, GAS, VANG, KIMKUONG, KIMKUONG_DO, ROCK, GAS_GREEN, NONE)
 
 class DynamicParticle : public Behaviour {
  public:

@@ -9,12 +9,12 @@ double Clock::utcNow() const {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
   }
-  return m_utcStart + (m_engine.time() - m_setAtGameTime);
+  return m_utcStart + (m_engine.runTime() - m_setAtGameTime);
 }
 
 void Clock::setUtc(double secondsSinceEpoch) {
   m_utcStart = secondsSinceEpoch;
-  m_setAtGameTime = m_engine.time();
+  m_setAtGameTime = m_engine.runTime();
 }
 
 int Random::range(int minInclusive, int maxExclusive) {

@@ -5,7 +5,8 @@
 
 class Engine;
 
-/// Seconds since the Unix epoch. A fixed start advances with game time; otherwise the system clock.
+/// Seconds since the Unix epoch. A fixed start advances with the run's clock (which an ad holding
+/// the game does not stop, as a device clock would not); otherwise the system clock.
 class Clock {
  public:
   /// `utcStart` < 0: the system clock.
@@ -18,7 +19,7 @@ class Clock {
  private:
   const Engine& m_engine;
   double m_utcStart;
-  double m_setAtGameTime = 0;
+  double m_setAtGameTime = 0;  // run time at which the UTC start was set
 };
 
 class Random {

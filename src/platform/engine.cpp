@@ -11,6 +11,8 @@
 #include "platform/render/palette.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_components.h"
+#include "platform/render/render_part_follower.h"
+#include "platform/render/render_state_objects.h"
 #include "platform/scene_manager.h"
 #include "platform/store.h"
 #include "platform/template_library.h"
@@ -71,10 +73,25 @@ void Engine::setRenderBackend(std::unique_ptr<RenderBackend> backend) { m_render
 
 void Engine::step() {
   s_current = this;
-  ++m_tick;
-  m_scenes->update();                    // 1. scene switch
-  runStarts();                           // 2. start steps
-  m_input->dispatch();                   // 3. input
+  if (m_gameHeld) {
+    // Held: only what the person and the ad on screen need goes on.
+    ++m_heldTicks;
+    m_input->dispatch();
+  } else {
+    ++m_tick;
+    m_scenes->update();                  // 1. scene switch
+    runStarts();                         // 2. start steps
+    m_input->dispatch();                 // 3. input
+    if (!m_gameHeld) simulate();         // 4.-6. (an ad shown by a press holds the rest at once)
+  }
+  m_ads->update();                       //    ad events (they may release the game)
+  applyRemovals();                       // 7. removals, deferred physics changes
+  m_physics->applyDeferred();
+  if (m_render) m_render->render(*this);  // 8. render
+  if (afterTick) afterTick(*this);
+}
+
+void Engine::simulate() {
   m_physics->step(kTickSeconds);         // 4. physics, contacts, transform sync
   const auto& behaviours = m_scene->behaviours();
   for (size_t i = 0; i < behaviours.size(); ++i) {  // 5. updates (new ones wait for their start)
@@ -82,12 +99,16 @@ void Engine::step() {
     if (b->m_started && b->alive() && b->isActiveAndEnabled()) b->update();
   }
   tickParticleEffects(kTickSeconds);
-  runSequences();                        // 6. timed sequences, then ad events
-  m_ads->update();
-  applyRemovals();                       // 7. removals, deferred physics changes
-  m_physics->applyDeferred();
-  if (m_render) m_render->render(*this);  // 8. render
-  if (afterTick) afterTick(*this);
+  runSequences();                        // 6. timed sequences, then what the animators' states
+  applyAnimatorStateObjects();           //    show and what their rig parts carry
+  followRigParts();
+}
+
+void Engine::holdGame(bool held) {
+  if (held == m_gameHeld) return;
+  m_gameHeld = held;
+  m_audio->holdOutput(held);
+  m_trace->emit("game", {{"held", held}});
 }
 
 void Engine::runFor(double seconds) {

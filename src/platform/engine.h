@@ -55,9 +55,13 @@ struct EngineConfig {
 ///  4. physics step, then transforms synced from bodies, then contact events (so a handler reads
 ///     this step's positions, and a move it makes by code is not overwritten by the sync);
 ///  5. update() of every active and enabled behaviour;
-///  6. timed sequences whose wait has elapsed resume;
+///  6. timed sequences whose wait has elapsed resume; then the objects that animator states
+///     switch on and off are switched (AnimatorStateObjects), and the objects that rig parts
+///     carry take their parts' poses (RigPartFollower);
 ///  7. removals and deferred physics changes are applied;
 ///  8. render.
+/// While the game is held (holdGame, a full-screen ad) a tick runs only input, ad events,
+/// removals and the render; game time does not advance.
 class Engine {
  public:
   static constexpr int kTicksPerSecond = 60;
@@ -79,6 +83,17 @@ class Engine {
   double time() const { return static_cast<double>(m_tick) / kTicksPerSecond; }
   float deltaTime() const { return kTickSeconds; }
   uint64_t tickIndex() const { return m_tick; }
+
+  /// Seconds of ticks run since the engine started, held ones included: the clock of the person
+  /// playing (action scripts, the trace), which keeps going while the game is held.
+  double runTime() const { return static_cast<double>(m_tick + m_heldTicks) / kTicksPerSecond; }
+  uint64_t runTickIndex() const { return m_tick + m_heldTicks; }
+
+  /// Holds the game, as a phone does while a full-screen ad covers it: game time, the scene's
+  /// start steps, physics, updates and timed sequences stand still and every sound pauses; input,
+  /// ad events, removals and drawing go on. Released, everything continues where it stood.
+  void holdGame(bool held);
+  bool gameHeld() const { return m_gameHeld; }
 
   /// Runs one tick.
   void step();
@@ -137,6 +152,7 @@ class Engine {
   void awakeTree(SceneObject& root);
 
  private:
+  void simulate();
   void runStarts();
   void runSequences();
   void applyRemovals();
@@ -156,6 +172,9 @@ class Engine {
 
   EngineConfig m_config;
   uint64_t m_tick = 0;
+  /// Ticks run while the game was held (they do not count as game time).
+  uint64_t m_heldTicks = 0;
+  bool m_gameHeld = false;
   uint64_t m_serial = 0;
   std::unique_ptr<Scene> m_scene;
   std::vector<Behaviour*> m_unstarted;

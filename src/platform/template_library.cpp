@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/engine.h"
+#include "platform/object_block.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_components.h"
 #include "platform/scene.h"
@@ -88,6 +89,17 @@ void offsetScopes(ObjectProto& p, int offset) {
   for (auto& c : p.components)
     for (auto& f : c.fields) f.refScope += offset;
   for (auto& ch : p.children) offsetScopes(ch, offset);
+}
+
+/// Moves the scopes at or after `first` (a template copy's own) by `offset`; the file's own
+/// scopes stay.
+void offsetScopesFrom(ObjectProto& p, int first, int offset) {
+  for (auto& id : p.ids)
+    if (id.first >= first) id.first += offset;
+  for (auto& c : p.components)
+    for (auto& f : c.fields)
+      if (f.refScope >= first) f.refScope += offset;
+  for (auto& ch : p.children) offsetScopesFrom(ch, first, offset);
 }
 
 struct CompiledTemplate {
@@ -365,13 +377,10 @@ class Compiler {
                 break;
               }
           }
-          if (target >= 0) {
+          if (target >= 0)
             compileObject(c, out.children[static_cast<size_t>(target)], true, path, i, scope);
-          } else {
-            ObjectProto child;
-            compileObject(c, child, false, path, i, scope);
-            out.children.push_back(std::move(child));
-          }
+          else
+            compileEntry(c, out.children, path, i, scope);
         }
       } else {
         error(where, "unknown key '" + key +
@@ -379,6 +388,43 @@ class Compiler {
                          "components, children or template)");
       }
     }
+  }
+
+  /// Adds the object of one entry of an "objects" or "children" list, or, for an entry with a
+  /// "block", every copy the block lays out.
+  void compileEntry(const Json& j, std::vector<ObjectProto>& out, const std::string& parentPath,
+                    size_t index, int scope) {
+    auto blockIt = j.is_object() ? j.find("block") : j.end();
+    if (blockIt == j.end()) {
+      out.emplace_back();
+      compileObject(j, out.back(), false, parentPath, index, scope);
+      return;
+    }
+    const std::string where = m_file + ": object '" +
+                              (parentPath.empty() ? "" : parentPath + "/") + "#" + std::to_string(index) + "'";
+    std::vector<Vec2> positions;
+    if (auto err = blockPositions(*blockIt, positions); !err.empty()) {
+      error(where, "field 'block': " + err);
+      return;
+    }
+    if (j.contains("id") || j.contains("position")) {
+      error(where, "a block places its copies itself: it takes no 'id' and no 'position'");
+      return;
+    }
+    Json entry = j;
+    entry.erase("block");
+    const int firstScope = nextScope;
+    ObjectProto proto;
+    compileObject(entry, proto, false, parentPath, index, scope);
+    // Each copy of a template gets id scopes of its own, as a separate entry would.
+    const int span = nextScope - firstScope;
+    for (size_t k = 0; k < positions.size(); ++k) {
+      ObjectProto copy = proto;
+      if (k > 0 && span > 0) offsetScopesFrom(copy, firstScope, static_cast<int>(k) * span);
+      copy.position = {positions[k].x, positions[k].y, proto.position.z};
+      out.push_back(std::move(copy));
+    }
+    if (!positions.empty()) nextScope += static_cast<int>(positions.size() - 1) * span;
   }
 
   /// The scene file's "camera": an object "Main Camera" with a Camera component.
@@ -645,11 +691,7 @@ std::shared_ptr<const CompiledScene> TemplateLibrary::compileScene(const nlohman
           c.error(fileLabel, "key 'objects': expected an array of objects, got " + shortDump(value));
           continue;
         }
-        for (size_t i = 0; i < value.size(); ++i) {
-          ObjectProto o;
-          c.compileObject(value[i], o, false, "", i, 0);
-          scene->roots.push_back(std::move(o));
-        }
+        for (size_t i = 0; i < value.size(); ++i) c.compileEntry(value[i], scene->roots, "", i, 0);
       } else {
         c.error(fileLabel, "unknown key '" + key + "' (expected name, camera or objects)");
       }

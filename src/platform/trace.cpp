@@ -10,8 +10,9 @@
 
 void Trace::emit(const std::string& kind, nlohmann::json fields) {
   nlohmann::json event = nlohmann::json::object();
-  // Milliseconds rounded, so the trace reads the same on every machine.
-  event["t"] = std::round(m_engine.time() * 1000.0) / 1000.0;
+  // The run's clock (it goes on while an ad holds the game), in milliseconds rounded, so the
+  // trace reads the same on every machine.
+  event["t"] = std::round(m_engine.runTime() * 1000.0) / 1000.0;
   event["event"] = kind;
   if (fields.is_object())
     for (auto& [k, v] : fields.items()) event[k] = v;

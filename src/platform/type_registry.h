@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/component.h"
+#include "platform/enum_codec.h"
 #include "platform/scene_object.h"
 #include "platform/vec.h"
 
@@ -93,16 +94,9 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
   static Json write(const T& v) { return v; }
 };
 
+/// Enums: by name when the enum has ENUM_FIELD_NAMES (platform/enum_codec.h), else an integer.
 template <class T>
-struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
-  static const char* expected() { return "integer"; }
-  static std::string read(T& out, const Json& j, LoadContext&) {
-    if (!j.is_number_integer()) return "expected an integer";
-    out = static_cast<T>(j.get<int>());
-    return {};
-  }
-  static Json write(const T& v) { return static_cast<int>(v); }
-};
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> : EnumFieldCodec<T> {};
 
 template <>
 struct FieldCodec<bool> {

@@ -166,7 +166,8 @@ AdNetwork::~AdNetwork() {
 void AdNetwork::setLoadSeconds(double seconds) { m_loadSeconds = std::max(0.0, seconds); }
 void AdNetwork::setRewardSeconds(double seconds) { m_rewardSeconds = std::max(0.0, seconds); }
 
-uint64_t AdNetwork::nowTick() const { return m_engine.tickIndex(); }
+// Ads keep their own time while they hold the game: the run's clock, not game time.
+uint64_t AdNetwork::nowTick() const { return m_engine.runTickIndex(); }
 
 uint64_t AdNetwork::ticksFor(double seconds) const {
   return static_cast<uint64_t>(std::ceil(seconds / Engine::kTickSeconds - 1e-6));
@@ -245,6 +246,7 @@ void AdNetwork::beginShow(Ad& ad) {
   m_shownAtTick = nowTick();
   m_closePressed = false;
   trace(ad, "show");
+  m_engine.holdGame(true);  // the ad covers the game, which stands still until it has closed
   schedule(ad, 0, [this](Ad& a) {
     trace(a, "opening");
     if (a.kind() == AdKind::Interstitial)
@@ -287,6 +289,7 @@ bool AdNetwork::pressClose() {
   ad->m_state = Ad::State::Closed;  // at once: a countdown that would end this tick pays nothing
   trace(*ad, "close");
   schedule(*ad, 0, [this](Ad& a) {
+    m_engine.holdGame(false);  // before the handlers, which may restart or leave the level
     trace(a, "closed");
     if (a.kind() == AdKind::Interstitial)
       raiseSafely(static_cast<InterstitialAd&>(a).onAdClosed, "closed");

@@ -68,6 +68,14 @@ void AudioSystem::setOutput(std::unique_ptr<AudioOutput> output) {
     if (s->isPlaying()) m_output->play(*s);
 }
 
+void AudioSystem::holdOutput(bool held) {
+  if (!m_output) return;
+  m_output->holdAll(held);
+  if (held) return;
+  for (AudioSource* s : m_sources)
+    if (s->m_paused) m_output->pause(*s);
+}
+
 void AudioSystem::addSource(AudioSource* source) {
   if (std::find(m_sources.begin(), m_sources.end(), source) == m_sources.end()) m_sources.push_back(source);
   source->m_system = this;

@@ -40,6 +40,8 @@ class AudioOutput {
   virtual void setVolume(const AudioSource& source) = 0;
   /// Plays a clip once on top of whatever the source plays.
   virtual void playOneShot(const AudioSource& source, const AudioClip& clip, float volume) = 0;
+  /// Holds every sound, one-shots included (true), or lets them all go on (false).
+  virtual void holdAll(bool held) = 0;
 };
 
 /// Loads clips and hands source commands to the output, when there is one.
@@ -57,6 +59,11 @@ class AudioSystem {
   AudioOutput* output() { return m_output.get(); }
   /// Synthesizes samples as well as lengths (only when an output is plugged in).
   bool synthesize() const { return m_output != nullptr; }
+
+  /// While the game is held every sound stands still on the device; released, each goes on where
+  /// it stood (a source the game itself had paused stays paused). The rules' view of a source
+  /// follows game time, which stands still too.
+  void holdOutput(bool held);
 
   /// Sources on live objects (engine side: AudioSource registers itself).
   void addSource(AudioSource* source);

@@ -48,6 +48,15 @@ class SdlAudioOutput final : public AudioOutput {
     Mix_HaltChannel(channel);
     Mix_Volume(channel, mixerVolume(source.mute ? 0 : source.volume));
     Mix_PlayChannel(channel, chunk, source.loop ? -1 : 0);
+    if (m_held) Mix_Pause(channel);
+  }
+
+  void holdAll(bool held) override {
+    m_held = held;
+    if (held)
+      Mix_Pause(-1);
+    else
+      Mix_Resume(-1);
   }
 
   void pause(const AudioSource& source) override {
@@ -78,6 +87,7 @@ class SdlAudioOutput final : public AudioOutput {
     if (ch < 0) return;
     Mix_Volume(ch, mixerVolume(source.mute ? 0 : volume));
     Mix_PlayChannel(ch, chunk, 0);
+    if (m_held) Mix_Pause(ch);
   }
 
  private:
@@ -137,6 +147,8 @@ class SdlAudioOutput final : public AudioOutput {
   int m_frequency;
   Uint16 m_format;
   int m_channels;
+  /// The game is held: whatever starts now waits paused until it is released.
+  bool m_held = false;
   std::vector<const AudioSource*> m_used;
   std::map<const AudioSource*, int> m_bySource;
   std::map<const AudioClip*, Chunk> m_chunks;

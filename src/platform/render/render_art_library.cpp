@@ -4,6 +4,7 @@
 #include <cctype>
 #include <fstream>
 
+#include "platform/render/render_rig_look.h"
 #include "platform/trace.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +75,7 @@ std::unique_ptr<Rig> ArtLibrary::loadRig(const std::string& name, std::vector<st
   }
   json j;
   if (!readJson(m_dir / (name + ".rig.json"), label, j, errors)) return nullptr;
+  if (isRigLook(j) && !resolveRigLook(j, m_dir, label, errors)) return nullptr;
   auto rig = parseRig(j, label, errors);
   if (rig) rig->name = name;
   return rig;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/enum_codec.h"
 #include "platform/vec.h"
 
 /// The world camera: orthographic, looking down -z at the x/y plane.
@@ -32,6 +33,10 @@ class Camera : public Component {
   void detached() override;
 };
 
+/// How a sprite covers its size: one stretched picture, or a repeating tile.
+enum class SpriteDrawMode { Simple, Tiled };
+ENUM_FIELD_NAMES(SpriteDrawMode, Simple, Tiled)
+
 /// A named vector sprite from assets/art/, tinted and ordered.
 class SpriteRenderer : public Component {
  public:
@@ -44,6 +49,11 @@ class SpriteRenderer : public Component {
   /// sprite's slice margins unstretched so outlines and rounded ends keep their shape. Zero: the
   /// sprite's own size.
   Vec2 size{0, 0};
+  /// Tiled: the sprite repeats over `size` (zero: over the object's box collider), so a wall of any
+  /// length is one object with one collider. Each tile is `tileSize` (zero: a square of the
+  /// shorter side), stretched a little so that a whole number of tiles fills the size.
+  SpriteDrawMode drawMode = SpriteDrawMode::Simple;
+  Vec2 tileSize{0, 0};
 };
 
 /// Draws a rigged character (assets/art/<rig>.rig.json): parts with pivots, posed by an Animator.

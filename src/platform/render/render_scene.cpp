@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "platform/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render_tiles.h"
 #include "platform/render/render_components.h"
 #include "platform/render/render_ui.h"
 #include "platform/scene.h"
@@ -49,6 +51,14 @@ LiquidStyle fallbackLiquid(const std::string& sprite) {
     s.radius = 0.18f;
   }
   return s;
+}
+
+/// The area a tiled sprite covers, in the object's own units: its size, else its box collider.
+Rect tiledArea(const SceneObject& o, const SpriteRenderer& sr) {
+  if (sr.size.x > 0 && sr.size.y > 0) return {-sr.size.x / 2, -sr.size.y / 2, sr.size.x, sr.size.y};
+  if (const auto* box = o.getComponent<BoxCollider>())
+    return {box->offset.x - box->size.x / 2, box->offset.y - box->size.y / 2, box->size.x, box->size.y};
+  return {0, 0, 0, 0};
 }
 
 }  // namespace
@@ -145,11 +155,21 @@ void SceneRenderer::collect(Engine& engine) {
                        Affine2::scale({sr->flipX ? -1.0f : 1.0f, sr->flipY ? -1.0f : 1.0f});
         it.tint = sr->color;
         const Rect& b = vs->mesh.bounds;
-        if (sr->size.x > 0 && sr->size.y > 0 && b.w > 0 && b.h > 0) {
-          it.sliced = true;
-          it.slice = {b, {-sr->size.x / 2, -sr->size.y / 2, sr->size.x, sr->size.y}, vs->slice, 1};
+        if (b.w <= 0 || b.h <= 0) {
+          m_items.push_back(it);
+        } else if (sr->drawMode == SpriteDrawMode::Tiled) {
+          for (const Rect& tile : tileRects(tiledArea(*o, *sr), sr->tileSize)) {
+            it.sliced = true;
+            it.slice = {b, tile, vs->slice, 1};
+            m_items.push_back(it);
+          }
+        } else {
+          if (sr->size.x > 0 && sr->size.y > 0) {
+            it.sliced = true;
+            it.slice = {b, {-sr->size.x / 2, -sr->size.y / 2, sr->size.x, sr->size.y}, vs->slice, 1};
+          }
+          m_items.push_back(it);
         }
-        m_items.push_back(it);
       } else if (auto* rr = dynamic_cast<RigRenderer*>(c)) {
         const Rig* rig = rr->rig.empty() ? nullptr : m_art.rig(rr->rig);
         if (!rig) continue;

@@ -15,6 +15,8 @@ REGISTER_TYPE(SpriteRenderer, t) {
   t.field(FIELD(flipX));
   t.field(FIELD(flipY));
   t.field(FIELD(size));
+  t.field(FIELD(drawMode));
+  t.field(FIELD(tileSize));
 }
 
 REGISTER_TYPE(RigRenderer, t) {
