@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/render_components.h"
 #include "platform/scene_manager.h"
+#include "platform/scene_object.h"
 #include "test_support.h"
 
 namespace {
@@ -99,6 +101,34 @@ INSTANTIATE_TEST_SUITE_P(
         // The chest's pin strikes the lava gate and comes back.
         WrongPullCase{8, R"({"actions": [{"t": 0.5, "tap": "key2"}]})", "none"}),
     [](const auto& info) { return sceneOf(info.param.level); });
+
+class StrikeMarkTest : public GameTest, public ::testing::WithParamInterface<int> {};
+
+// The bouncing pin that strikes another pin shows why it comes back: its strike mark, drawn over
+// it for 0.3 s.
+TEST_P(StrikeMarkTest, AStruckPinShowsItsMarkWhileItIsHalted) {
+  game.loadScene(sceneOf(GetParam()));
+  game.applyActions(R"({"actions": [{"t": 0.5, "tap": "key2"}]})");
+  SceneObject* pin = game.find("key2");
+  ASSERT_NE(pin, nullptr);
+  SceneObject* mark = pin->findChild("hit", true);
+  ASSERT_NE(mark, nullptr) << "the pin template carries its strike mark";
+  auto* look = mark->getComponent<SpriteRenderer>();
+  ASSERT_NE(look, nullptr);
+  EXPECT_FALSE(look->sprite.empty());
+  EXPECT_FALSE(mark->activeSelf());
+  double shown = -1, hidden = -1;
+  while (game.now() < 4 && hidden < 0) {
+    game.run(1.0 / 60);
+    if (shown < 0 && mark->activeSelf()) shown = game.now();
+    if (shown > 0 && !mark->activeSelf()) hidden = game.now();
+  }
+  ASSERT_GT(shown, 0) << "the pin never struck";
+  EXPECT_NEAR(hidden - shown, 0.3, 1.5 / 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, StrikeMarkTest, ::testing::Values(6, 8),
+                         [](const auto& info) { return sceneOf(info.param); });
 
 class LevelFlowTest : public GameTest {};
 

@@ -88,6 +88,23 @@ TEST(RewardedAdsTest, SecondSkipPressChargesOnce) {
   EXPECT_EQ(sceneLoads(game), (std::vector<std::string>{"level_12", "level_13"}));
 }
 
+// Where the next level is not shipped, the skip neither charges nor plays a video.
+TEST(RewardedAdsTest, NoSkipWhereTheNextLevelIsMissing) {
+  for (int coins : {700, 300}) {
+    SCOPED_TRACE(testing::Message() << coins << " coins");
+    World world;
+    std::filesystem::remove(world.options("fill").assetsDir / "scenes" / "level_13.json");
+    GameHarness game(world.options("fill"));
+    game.engine().store().setInt("number_score", coins);
+    game.loadScene("level_12");
+    game.applyActions(script({{kChoose, "skip_video"}, {kWatched, AdNetwork::kCloseButtonName}}));
+    game.run(9);
+    EXPECT_EQ(sceneLoads(game), (std::vector<std::string>{"level_12"}));
+    EXPECT_EQ(storedInt(game, "number_score", -1), coins);
+    EXPECT_EQ(countOf(adEvents(game), "rewarded:show"), 0);
+  }
+}
+
 // The bonus adds exactly 50 coins one by one, each with the coin cue, however many screens of the
 // scene carry the reward behaviour (this one has three), and only for a video watched to the end.
 // The toolbar, whose behaviour made the video, is hidden when a level is won: the bonus still runs.

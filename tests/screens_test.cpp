@@ -271,6 +271,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToolbarSkip,
                          ::testing::Values(SkipCase{30, 499, 1, "level_30", 499},
                                            SkipCase{30, 500, 1, "level_31", 0},
                                            SkipCase{30, 1200, 2, "level_31", 700},
+                                           // No level 32 is shipped here: nothing to skip to.
+                                           SkipCase{31, 600, 1, "level_31", 600},
                                            SkipCase{90, 800, 1, "level_90", 800}));
 
 TEST_F(ScreensTest, SettingsSwitchesPersistAcrossARestart) {

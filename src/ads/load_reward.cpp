@@ -163,6 +163,7 @@ void load_reward::payReward() {
     } else {
       scenes.loadScene(levelSceneName(next));
     }
+    m_leaving = true;
   }
   if (type_show == TYPE_X2_COIN) {
     count_coin = 0;
@@ -196,17 +197,23 @@ void load_reward::chooseVideo(int rewardKind) {
 }
 
 void load_reward::UserChoseToWatchAd_SKIP_LEVEL() {
+  if (m_leaving) return;  // a second press while the first skip loads must not charge again
+  // A skip, paid with coins or a video, leads into the next level only where it is shipped (after
+  // the last level it leads to the menu, free).
+  const int next = GameManagerTarvex::getCurrentLevel() + 1;
+  if (next <= GameManagerTarvex::TOTAL_LEVEL && !Engine::current().scenes().exists(levelSceneName(next))) {
+    sound()->playSoundClick();
+    return;
+  }
   const int coins = GameManagerTarvex::getNumberScore();
   if (coins < GameManagerTarvex::NUM_SCORE_SKIP_LEVEL) {
     chooseVideo(TYPE_SKIP_LEVEL);
     return;
   }
-  if (m_leaving) return;  // a second press while the first skip loads must not charge again
   sound()->stopLava_Background();
   sound()->playSoundClick();
   showLoadingOverlay();
   m_leaving = true;
-  const int next = GameManagerTarvex::getCurrentLevel() + 1;
   if (next > GameManagerTarvex::TOTAL_LEVEL) {
     startSequence(LoadScene(kMenuScene));
     return;

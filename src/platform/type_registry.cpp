@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/engine.h"
+#include "platform/plain_name.h"
 #include "platform/render/palette.h"
 #include "platform/template_library.h"
 
@@ -91,7 +92,7 @@ std::string FieldCodec<TemplateRef>::read(TemplateRef& out, const Json& j, LoadC
   }
   if (!j.is_string()) return "expected a template path string";
   std::string path = j.get<std::string>();
-  if (!isSafeAssetPath(path)) return "template path '" + path + "' is not a plain path";
+  if (!isPlainPath(path)) return "template path '" + path + "' is not a plain path";
   if (Engine::hasCurrent() && !Engine::current().templates().exists(path))
     return "no template '" + path + "'";
   out.path = path;

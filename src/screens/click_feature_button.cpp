@@ -3,6 +3,8 @@
 #include "audio/SoundManagerTarvexGame.h"
 #include "characters/PlayerManager.h"
 #include "core/GameManagerTarvex.h"
+#include "platform/engine.h"
+#include "platform/scene_manager.h"
 #include "platform/type_registry.h"
 #include "screens/FullScreenAd.h"
 #include "screens/screen_helpers.h"
@@ -70,6 +72,8 @@ void click_feature_button::loadSkipLevel() {
   if (coins < GameManagerTarvex::NUM_SCORE_SKIP_LEVEL) return;
   const int next = GameManagerTarvex::getCurrentLevel() + 1;
   if (next > GameManagerTarvex::TOTAL_LEVEL || isRealyClick) return;
+  // Coins buy a way into the next level only where that level is shipped.
+  if (!engine().scenes().exists(levelSceneName(next))) return;
   GameManagerTarvex::saveNumberScore(coins - GameManagerTarvex::NUM_SCORE_SKIP_LEVEL);
   isRealyClick = true;
   showLoadingOverlay();
