@@ -7,6 +7,7 @@
 #include "platform/plain_name.h"
 #include "platform/render/palette.h"
 #include "platform/template_library.h"
+#include "platform/validation.h"
 
 const FieldInfo* TypeInfo::field(const std::string& n) const {
   for (auto& f : fields)
@@ -60,6 +61,35 @@ bool TypeRegistry::addStaticReset(void (*reset)()) {
 
 void TypeRegistry::resetStatics() {
   for (auto* r : resets()) r();
+}
+
+// ---- template paths named in code -------------------------------------------------------------
+
+namespace {
+std::vector<std::string>& codePaths() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+[[maybe_unused]] const bool kCodeTemplatesChecked =
+    (extraValidators().push_back(&validateCodeTemplates), true);
+}  // namespace
+
+const char* codeTemplate(const char* path) {
+  codePaths().emplace_back(path);
+  return path;
+}
+
+const std::vector<std::string>& codeTemplatePaths() { return codePaths(); }
+
+std::vector<std::string> validateCodeTemplates() {
+  std::vector<std::string> errors;
+  for (const std::string& path : codePaths()) {
+    if (!isSafeAssetPath(path))
+      errors.push_back("code names template '" + path + "', which is not a plain path");
+    else if (!Engine::current().templates().exists(path))
+      errors.push_back("code names template '" + path + "', which does not exist");
+  }
+  return errors;
 }
 
 // ---- codec helpers ----------------------------------------------------------------------------

@@ -173,6 +173,15 @@ struct FieldCodec<Color> {
   static Json write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
 };
 
+/// Names a template path in code ("toast", "LiquidPhysics/DynamicParticle") and enters it in the
+/// list `pinfall validate` checks, so a path written in code meets the same test as one written
+/// in a level. Use it where the path is defined: const char* const kToast = codeTemplate("toast");
+const char* codeTemplate(const char* path);
+/// Every template path code has named so far.
+const std::vector<std::string>& codeTemplatePaths();
+/// The errors of the code's template paths against the current engine's templates.
+std::vector<std::string> validateCodeTemplates();
+
 /// Reads {"ref": "id"}; the object is bound once the whole batch exists.
 std::string readRefId(const Json& j, std::string& id);
 
@@ -398,7 +407,8 @@ T* componentOfType(const SceneObject& object, const std::string& typeName) {
 #define REGISTER_FAMILY(T, rows, builder)                                             \
   PF_DESCRIBE_STRUCT(T);                                                              \
   [[maybe_unused]] static const bool PF_CONCAT(registered_, T) =                      \
-      TypeRegistry::instance().addFamily<T>(rows, #T, &PF_CONCAT(Describe_, T)::describe); \
+      TypeRegistry::instance().addFamily<T>(rows, #T,                                 \
+                                            &PF_CONCAT(Describe_, T)::describe);      \
   void PF_CONCAT(Describe_, T)::describe(TypeBuilder<T>& builder)
 
 /// A field named after its member: t.field(FIELD(speed)) is t.field("speed", &Self::speed).
