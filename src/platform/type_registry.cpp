@@ -84,7 +84,7 @@ const std::vector<std::string>& codeTemplatePaths() { return codePaths(); }
 std::vector<std::string> validateCodeTemplates() {
   std::vector<std::string> errors;
   for (const std::string& path : codePaths()) {
-    if (!isSafeAssetPath(path))
+    if (!isPlainPath(path))
       errors.push_back("code names template '" + path + "', which is not a plain path");
     else if (!Engine::current().templates().exists(path))
       errors.push_back("code names template '" + path + "', which does not exist");
