@@ -324,22 +324,19 @@ class TypeRegistry {
 
   /// Registers class C under each row's name; a component is built as C(row.settings) and the
   /// field table is described once per name (builder.settings<S>() tells the rows apart).
-  template <class C, class S, size_t N>
-  bool addFamily(const FamilyRow<S> (&rows)[N], const char* className,
-                 void (*describe)(TypeBuilder<C>&)) {
+  /// `rows` is any range of FamilyRow<S>: an array, or a vector a class builds in a static
+  /// member function (rows whose settings name private members).
+  template <class C, class Rows>
+  bool addFamily(const Rows& rows, const char* className, void (*describe)(TypeBuilder<C>&)) {
     for (const auto& row : rows) {
-      S settings = row.settings;
-      addOne<C>(row.name, className, settings,
-                [settings] { return std::make_unique<C>(settings); }, describe);
+      if constexpr (std::is_convertible_v<decltype(row), const char*>) {
+        add<C>(row, className, describe);  // a family without settings: names only
+      } else {
+        auto settings = row.settings;
+        addOne<C>(row.name, className, settings,
+                  [settings] { return std::make_unique<C>(settings); }, describe);
+      }
     }
-    return true;
-  }
-
-  /// Registers default-constructed class C under each of several names.
-  template <class C, size_t N>
-  bool addFamily(const char* const (&names)[N], const char* className,
-                 void (*describe)(TypeBuilder<C>&)) {
-    for (const char* n : names) add<C>(n, className, describe);
     return true;
   }
 
