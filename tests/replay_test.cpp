@@ -37,6 +37,10 @@ std::string replayFirstTap(const std::filesystem::path& script) {
 
 TEST(ReplayTest, TheSolutionWinsInTheWindowAtItsHeadlessTimeWithTheHandShown) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // Software drawing, and no GL driver loaded: one unloaded at exit looks like a leak.
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_OPENGL_LIBRARY", "/nonexistent", 1);
+  setenv("SDL_VIDEO_EGL_DRIVER", "/nonexistent", 1);
   TypeRegistry::resetStatics();
   auto solution = std::filesystem::path(PINFALL_ASSETS_DIR) / "solutions" / "level_2.json";
   // The headless run's outcome time.
