@@ -101,11 +101,6 @@ int parseRun(const std::vector<std::string>& args, RunOptions& o, std::ostream& 
 
 }  // namespace
 
-std::string defaultAssetsDir() {
-  std::filesystem::path found = findAssetsDir();
-  return found.empty() ? std::string("assets") : found.string();
-}
-
 namespace {
 
 /// Parses the options of the windowed game; returns 0, or the exit status of a refusal.
