@@ -1,8 +1,16 @@
 #include "platform/render/font_lookup.h"
 
+#ifdef PINFALL_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 std::string findFontFile(const std::string& family, bool bold, const std::string& fallback) {
+#ifndef PINFALL_HAVE_FONTCONFIG
+  // The browser build carries its fonts at their Debian paths.
+  (void)family;
+  (void)bold;
+  return fallback;
+#else
   FcConfig* config = FcInitLoadConfigAndFonts();
   if (!config) return fallback;
   std::string found;
@@ -22,4 +30,5 @@ std::string findFontFile(const std::string& family, bool bold, const std::string
   FcPatternDestroy(pattern);
   FcConfigDestroy(config);
   return found.empty() ? fallback : found;
+#endif
 }
