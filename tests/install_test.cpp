@@ -56,6 +56,8 @@ TEST(InstallTest, TheInstalledGamePlaysFromItsPrefix) {
   EnvChanges window = player;
   window.push_back({"SDL_VIDEODRIVER", "offscreen"});
   window.push_back({"SDL_RENDER_DRIVER", "software"});
+  window.push_back({"SDL_OPENGL_LIBRARY", "/nonexistent"});  // no GL driver (a test of leaks)
+  window.push_back({"SDL_VIDEO_EGL_DRIVER", "/nonexistent"});
   window.push_back({"SDL_AUDIODRIVER", "dummy"});
   ProcessResult shown = runProgram({bin.string(), "--frames", "1", "--data-dir", dataDir}, window,
                                    elsewhere.path().string());
