@@ -3,6 +3,7 @@
 
 #include "../../bench/bench_physics.h"
 #include "../../bench/bench_render.h"
+#include "../../bench/bench_soak.h"
 #include "app/command_line.h"
 
 int main(int argc, char** argv) {
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
   AppEntryPoints entries;
   entries.physicsBench = runPhysicsBench;
   entries.renderBench = runRenderBench;
+  entries.soakBench = runSoakBench;
   return runCommandLine(std::vector<std::string>(argv + 1, argv + argc), entries, std::cout, std::cerr);
 }
