@@ -133,7 +133,8 @@ TEST_P(LevelTest, SolutionWins) {
 TEST_P(LevelTest, DoingNothingDoesNotWin) {
   game.loadScene(scene());
   game.run(20);
-  EXPECT_EQ(game.outcome(), "none");
+  // Undecided, or lost where the danger comes by itself (a boss walking up to the player).
+  EXPECT_NE(game.outcome(), "win");
   expectInsideTheCave("after 20 s of nothing");
 }
 
