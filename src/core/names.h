@@ -51,6 +51,8 @@ inline constexpr char kTreasureBodyTag[] = "treasure_body";
 inline constexpr char kSpikeBoardTag[] = "ban_chong_body";
 /// A fluid particle.
 inline constexpr char kParticleTag[] = "DynamicParticle";
+/// A chain link, which a swipe cuts.
+inline constexpr char kLinkTag[] = "Link";
 /// The tutorial overlay a first press hides.
 inline constexpr char kTutorialCanvasTag[] = "canvas_huong_dan";
 

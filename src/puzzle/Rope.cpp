@@ -1,0 +1,98 @@
+#include "puzzle/Rope.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/engine.h"
+#include "platform/template_library.h"
+#include "platform/trace.h"
+#include "platform/validation.h"
+#include "puzzle/Weight.h"
+
+namespace {
+
+/// Where a link hangs on the one above it, in that link's own units: 1.4 below its origin.
+constexpr Vec2 kBelowLink{0, -1.4f};
+/// The first link hangs from the hook's origin.
+constexpr Vec2 kHookOrigin{0, 0};
+
+/// The rope errors of every shipped scene, found on the scenes as they build (a part may come
+/// from a template or an override, so only the built rope knows what it lacks).
+std::vector<std::string> validateRopes() {
+  std::vector<std::string> errors;
+  Engine& engine = Engine::current();
+  const auto dir = engine.config().assetsDir / "scenes";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return errors;
+  std::vector<std::filesystem::path> files;
+  for (auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (auto& file : files) {
+    std::shared_ptr<const CompiledScene> compiled;
+    try {
+      compiled = engine.templates().compileSceneFile(file);
+    } catch (const LoadError&) {
+      continue;  // the loader's own check reports a broken file
+    }
+    engine.beginScene("<rope check>");
+    engine.templates().build(*compiled);
+    for (SceneObject* o : engine.scene().allObjects())
+      for (Rope* rope : o->getComponents<Rope>())
+        for (const std::string& part : rope->missingParts())
+          errors.push_back("scenes/" + file.filename().string() + ": object '" + o->name +
+                           "': Rope: '" + part + "' is empty: the chain cannot be built");
+  }
+  return errors;
+}
+
+[[maybe_unused]] const bool kRopesChecked = (extraValidators().push_back(&validateRopes), true);
+
+}  // namespace
+
+REGISTER_TYPE(Rope, t) {
+  t.field(FIELD(hook));
+  t.field(FIELD(linkPrefab));
+  t.field(FIELD(weigth));
+  t.field(FIELD(links));
+  t.field(FIELD(index_rope));
+}
+
+std::vector<std::string> Rope::missingParts() const {
+  std::vector<std::string> missing;
+  if (!hook) missing.push_back("hook");
+  if (linkPrefab.empty()) missing.push_back("linkPrefab");
+  if (!weigth) missing.push_back("weigth");
+  return missing;
+}
+
+void Rope::GenerateRope() {
+  if (links <= 0) return;
+  if (auto missing = missingParts(); !missing.empty()) {
+    debugLog("rope '" + gameObject().name + "' has no " + missing.front() + ": no chain is built");
+    return;
+  }
+  Rigidbody* previous = hook.get();
+  for (int i = 0; i < links; ++i) {
+    SceneObject* link = engine().instantiate(linkPrefab.path, &gameObject());
+    auto* joint = link ? link->getComponent<HingeJoint>() : nullptr;
+    auto* body = link ? link->getComponent<Rigidbody>() : nullptr;
+    if (!joint || !body) {
+      debugLog("rope '" + gameObject().name + "': the link template '" + linkPrefab.path +
+               "' needs a rigid body and a hinge joint: the chain stops here");
+      if (link) engine().destroy(link);
+      return;
+    }
+    joint->connectedBody = previous;
+    joint->autoConfigureConnectedAnchor = false;
+    joint->connectedAnchor = i == 0 ? kHookOrigin : kBelowLink;
+    // Made where it hangs, so the chain does not spring into place on its first step.
+    Vec2 at = previous->gameObject().transformPoint(joint->connectedAnchor);
+    link->setPosition({at.x, at.y, link->position().z});
+    m_links.emplace_back(link);
+    if (i < links - 1)
+      previous = body;
+    else
+      weigth->ConnectRopeEnd(*body, index_rope);
+  }
+}
