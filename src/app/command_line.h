@@ -3,6 +3,8 @@
 //   pinfall                       the game in a window, starting at the menu
 //   pinfall run SCENE [--actions FILE] [--seconds N] [--data-dir DIR] [--utc SECONDS]
 //                     [--ads fill|none] [--screenshot T:FILE.png]… [--trace] [--assets DIR]
+//   pinfall orders SCENE [--gap S] [--jobs N] [--assets DIR]
+//                                 every order of pulling the level's pins (orders_command.h)
 //   pinfall validate [--assets DIR]  checks every scene and template (and art and sounds)
 //   pinfall bench physics|render  the benchmarks
 //

@@ -3,13 +3,11 @@
 #include "characters/PlayerManager.h"
 #include "core/Triger_Win_Fail.h"
 #include "core/contact_rules.h"
+#include "core/names.h"
 #include "platform/physics/physics.h"
 #include "platform/type_registry.h"
 
 namespace {
-constexpr char kRollingRockTag[] = "circle_rock";
-constexpr char kMaceTag[] = "mace_body";
-
 void crushed(head_layer_listen&, SceneObject&) {
   if (Player_Move* move = PlayerManager::player_move.get()) move->player_Get_Die();
   Triger_Win_Fail::showFail();
@@ -20,7 +18,7 @@ REGISTER_TYPE(head_layer_listen, t) { (void)t; }
 
 void head_layer_listen::onTriggerEnter(Collider& other) {
   static const ContactRules<head_layer_listen> rules = {
-      {{tagIs(kRollingRockTag), tagIs(kMaceTag)}, &crushed},
+      {{tagIs(names::kRollingRockTag), tagIs(names::kMaceTag)}, &crushed},
   };
   rules.apply(*this, other.gameObject());
 }

@@ -16,8 +16,6 @@ constexpr float kStruckDieDelay = 0.3f;
 constexpr float kStruckFailDelay = 0.5f;
 /// Enemies are known to these rules by a part of their object's name.
 constexpr char kEnemyNamePart[] = "Boss";
-/// The girl's root, met by a solid collision.
-constexpr char kGirlTag[] = "Girl";
 
 bool triger2Decided = false;
 bool trigger23Decided = false;
@@ -59,7 +57,7 @@ const ContactRules<PlayerTriggerVariant>& PlayerTriggerVariant::collisionRules()
       {{nameIs(names::kPoisonGas)}, &V::breathePoison},
       // 3. Treasure met solidly wins too, but leaves the rule set open meanwhile.
       {ContactMatchAny::namesAre(names::kTreasureParticles), &V::touchTreasure},
-      {{tagIs(kGirlTag)}, &V::reachGirl},
+      {{tagIs(names::kGirlTag)}, &V::reachGirl},
   };
   return table;
 }
