@@ -166,11 +166,15 @@ TEST(RopeValidation, ARopeWithoutAPartIsReportedAndSkippedWhenPlayed) {
   std::vector<std::string> ropeErrors;
   for (auto& check : extraValidators())
     for (auto& line : check())
-      if (line.find("Rope") != std::string::npos) ropeErrors.push_back(line);
-  EXPECT_EQ(ropeErrors, (std::vector<std::string>{
-                            "scenes/ropes.json: object 'no_hook': Rope: 'hook' is empty: the chain cannot be built",
-                            "scenes/ropes.json: object 'no_link': Rope: 'linkPrefab' is empty: the chain cannot be built",
-                            "scenes/ropes.json: object 'no_weight': Rope: 'weigth' is empty: the chain cannot be built"}));
+      if (line.find("Rope.") != std::string::npos) ropeErrors.push_back(line);
+  ASSERT_EQ(ropeErrors.size(), 3u) << ::testing::PrintToString(ropeErrors);
+  const char* expected[][2] = {{"no_hook", "Rope.hook is empty"},
+                               {"no_link", "Rope.linkPrefab is empty"},
+                               {"no_weight", "Rope.weigth is empty"}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_NE(ropeErrors[i].find(expected[i][0]), std::string::npos) << ropeErrors[i];
+    EXPECT_NE(ropeErrors[i].find(expected[i][1]), std::string::npos) << ropeErrors[i];
+  }
 
   game.loadScene("ropes");
   game.run(1);

@@ -1,12 +1,8 @@
 #include "puzzle/Rope.h"
 
-#include <algorithm>
-#include <filesystem>
-
+#include "enemies/enemy_scene_checks.h"
 #include "platform/engine.h"
-#include "platform/template_library.h"
 #include "platform/trace.h"
-#include "platform/validation.h"
 #include "puzzle/Weight.h"
 
 namespace {
@@ -16,37 +12,10 @@ constexpr Vec2 kBelowLink{0, -1.4f};
 /// The first link hangs from the hook's origin.
 constexpr Vec2 kHookOrigin{0, 0};
 
-/// The rope errors of every shipped scene, found on the scenes as they build (a part may come
-/// from a template or an override, so only the built rope knows what it lacks).
-std::vector<std::string> validateRopes() {
-  std::vector<std::string> errors;
-  Engine& engine = Engine::current();
-  const auto dir = engine.config().assetsDir / "scenes";
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) return errors;
-  std::vector<std::filesystem::path> files;
-  for (auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  for (auto& file : files) {
-    std::shared_ptr<const CompiledScene> compiled;
-    try {
-      compiled = engine.templates().compileSceneFile(file);
-    } catch (const LoadError&) {
-      continue;  // the loader's own check reports a broken file
-    }
-    engine.beginScene("<rope check>");
-    engine.templates().build(*compiled);
-    for (SceneObject* o : engine.scene().allObjects())
-      for (Rope* rope : o->getComponents<Rope>())
-        for (const std::string& part : rope->missingParts())
-          errors.push_back("scenes/" + file.filename().string() + ": object '" + o->name +
-                           "': Rope: '" + part + "' is empty: the chain cannot be built");
-  }
-  return errors;
-}
-
-[[maybe_unused]] const bool kRopesChecked = (extraValidators().push_back(&validateRopes), true);
+// A rope is built from all three: `pinfall validate` reports a scene that leaves one empty.
+[[maybe_unused]] const bool kNeedsHook = requireReference("Rope", "hook");
+[[maybe_unused]] const bool kNeedsLink = requireReference("Rope", "linkPrefab");
+[[maybe_unused]] const bool kNeedsWeight = requireReference("Rope", "weigth");
 
 }  // namespace
 
