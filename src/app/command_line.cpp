@@ -133,11 +133,6 @@ int parseOrders(const std::vector<std::string>& args, OrdersOptions& o, std::ost
 
 }  // namespace
 
-std::string defaultAssetsDir() {
-  std::filesystem::path found = findAssetsDir();
-  return found.empty() ? std::string("assets") : found.string();
-}
-
 namespace {
 
 /// Parses the options of the windowed game; returns 0, or the exit status of a refusal.
