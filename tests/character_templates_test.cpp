@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "characters/PlayerManager.h"
+#include "characters/Player_Move.h"
 #include "enemies/enemy_managers.h"
 #include "platform/behaviour.h"
 #include "platform/physics/physics.h"
@@ -240,6 +242,56 @@ TEST_F(ThrowTest, TheStoneLeavesTheHandOnTheThrowAndHitsWhatStandsInFront) {
     EXPECT_NEAR(thrower->position().x, 2, 0.02);
     EXPECT_EQ(thrower->getComponent<Animator>()->currentState(), "Attack");  // alive
   }
+}
+
+// ---- a player, a sword and a goblin, as a level puts them -----------------------------------
+
+/// The player walks right into a goblin, picking up the sword on the way or not.
+class SwordAndGoblinTest : public GameTest {
+ protected:
+  void play(bool withSword) {
+    std::string sword = withSword ? R"({"template": "hazards/sword", "position": [-0.9, -0.49]},)" : "";
+    game.loadSceneJson(R"({"name": "t", "objects": [
+      {"name": "ground", "position": [0, -0.8], "components": [{"type": "BoxCollider", "size": [12, 0.5]}]},
+      {"template": "characters/player", "position": [-2, 0]},)" + sword + R"(
+      {"template": "enemies/goblin", "position": [1.2, -0.13]}]})");
+    game.run(0.3);
+    PlayerManager::player_move->moveRight();
+    // Picking the sword up stops the player; it walks on in the armed form, as the level's
+    // walk rules send it.
+    for (int i = 0; i < 600 && !goblinState("die") && !playerDead(); ++i) {
+      game.run(Engine::kTickSeconds);
+      Player_Move* move = PlayerManager::player_move.get();
+      if (move->move_index == 0 && !move->LOCK_ACTION && playerState() == "41_ Sword") move->moveRight_sword();
+    }
+    game.run(2.0);
+  }
+  bool goblinState(const std::string& state) {
+    for (auto& e : game.trace("animator"))
+      if (e.value("object", "") == "Boss_Goblin" && e.value("state", "") == state) return true;
+    return false;
+  }
+  std::string playerState() { return game.find("contentPlayer")->getComponent<Animator>()->currentState(); }
+  bool playerDead() { return PlayerManager::player_move->DIE_PLAYER; }
+};
+
+TEST_F(SwordAndGoblinTest, ThePickedUpSwordArmsThePlayerAndTheGoblinFalls) {
+  play(true);
+  EXPECT_EQ(game.find("sword"), nullptr);  // taken
+  EXPECT_TRUE(goblinState("die"));
+  EXPECT_FALSE(goblinState("attack"));
+  EXPECT_FALSE(playerDead());
+  bool shown = false;
+  for (auto& e : game.trace("activate"))
+    shown = shown || (e.value("object", "") == "sword_player" && e.value("active", false));
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(SwordAndGoblinTest, UnarmedThePlayerMeetsTheGoblinsBlow) {
+  play(false);
+  EXPECT_TRUE(goblinState("attack"));
+  EXPECT_FALSE(goblinState("die"));
+  EXPECT_TRUE(playerDead());
 }
 
 }  // namespace
