@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine.h"
 #include "platform/render/render_art_library.h"
+#include "platform/trace.h"
 #include "test_support.h"
 
 namespace {
@@ -54,7 +56,7 @@ TEST(SpriteFiles, BrokenSpritesNameTheFileAndTheField) {
     ArtLibrary lib(d.art());
     std::string errors = joined(lib.checkSprite("s"));
     EXPECT_NE(errors.find(c.message), std::string::npos) << c.text << "\n got: " << errors;
-    EXPECT_EQ(lib.sprite("s"), nullptr) << c.text;
+    EXPECT_TRUE(lib.isStandIn(lib.sprite("s"))) << c.text << ": a broken sprite draws as the stand-in";
   }
   ArtDir d;
   ArtLibrary lib(d.art());
@@ -211,6 +213,24 @@ TEST(ShippedArt, EveryFileIsValidAndThePlayerHasItsNineStates) {
     ASSERT_NE(s, nullptr) << liquid;
     EXPECT_TRUE(s->liquid.has_value()) << liquid;
   }
+}
+
+TEST(ArtLibrary, MissingArtIsOneLogLineAndAStandInThatShows) {
+  Engine engine;  // for the log
+  ArtDir d;
+  ArtLibrary lib(d.art());
+  for (int frame = 0; frame < 3; ++frame) {
+    const VectorSprite* s = lib.sprite("gone");
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(lib.isStandIn(s));
+    EXPECT_GT(s->mesh.bounds.w, 0.5f);  // something to see, about a unit wide
+    const Rig* r = lib.rig("gone_rig");
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(lib.isStandIn(r));
+    ASSERT_EQ(r->parts.size(), 1u);
+    EXPECT_TRUE(lib.isStandIn(lib.sprite(r->parts[0].sprite))) << "its part draws the stand-in sprite";
+  }
+  EXPECT_EQ(engine.trace().eventsOf("log").size(), 2u) << "one line per missing file, not per frame";
 }
 
 TEST(ArtValidation, ValidateReportsArtThatTemplatesNameButDoesNotExist) {

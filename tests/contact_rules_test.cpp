@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"tag_is", tagIs("Boss_Body"), "x", "Boss_Body", true},
         MatchCase{"tag_is_not_a_part", tagIs("Boss"), "x", "Boss_Body", false},
         MatchCase{"tag_contains", tagContains("head_boss"), "x", "head_boss_2", true},
-        MatchCase{"tag_contains_ignores_the_name", tagContains("head_boss"), "head_boss", "", false}),
+        MatchCase{"tag_contains_ignores_the_name", tagContains("head_boss"), "head_boss", "",
+                  false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ContactRules, EveryMatchingRowActsTopToBottomOnTheNamesTheContactArrivedWith) {

@@ -6,6 +6,7 @@
 
 #include "platform/engine.h"
 #include "platform/store.h"
+#include "platform/trace.h"
 
 namespace fs = std::filesystem;
 
@@ -70,15 +71,47 @@ TEST_F(StoreTest, AStopBetweenWritingAndRenamingKeepsTheEarlierSave) {
     store.beforeRename = [] { throw std::runtime_error("power cut"); };
     EXPECT_THROW(store.save(), std::runtime_error);
   }
-  Store after(file);  // the half-finished temporary file is ignored
+  ASSERT_TRUE(fs::exists(file.string() + ".tmp"));
+  Store after(file);  // the half-finished temporary file is removed, never read
   EXPECT_EQ(after.getInt("number_score"), 50);
+  EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
 }
 
-TEST_F(StoreTest, SaveReportsAFailureWhenTheFolderCannotBeWritten) {
+size_t storeLogLines(Engine& engine) {
+  size_t n = 0;
+  for (auto& e : engine.trace().eventsOf("log"))
+    n += e["line"].get<std::string>().rfind("store ", 0) == 0;
+  return n;
+}
+
+TEST_F(StoreTest, AFolderThatCannotBeMadeLeavesTheGamePlayingInMemoryWithOneWarning) {
   fs::path blocked = dir / "blocked";
   std::ofstream(blocked) << "a file where a folder should be";
   Store store(blocked / "progress.json");
+  EXPECT_EQ(storeLogLines(engine), 1u);
+  EXPECT_TRUE(store.failing());
   store.setInt("number_score", 1);
+  EXPECT_EQ(store.getInt("number_score"), 1);
   EXPECT_FALSE(store.save());
+  EXPECT_FALSE(store.save());
+  EXPECT_EQ(storeLogLines(engine), 1u) << "one warning for the whole run";
+}
+
+TEST_F(StoreTest, ASaveThatCannotBeWrittenKeepsTheLastGoodFileLogsOnceAndTriesAgain) {
+  Store store(file);
+  store.setInt("number_score", 10);
+  ASSERT_TRUE(store.save());
+  // The temporary file cannot be made (a folder stands in its way), as on a full disk.
+  fs::create_directories(dir / "progress.json.tmp" / "in_the_way");
+  store.setInt("number_score", 20);
+  EXPECT_FALSE(store.save());
+  store.setInt("number_score", 30);
+  EXPECT_FALSE(store.save());
+  EXPECT_EQ(storeLogLines(engine), 1u) << "logged once, not at every save";
+  EXPECT_EQ(Store(file).getInt("number_score"), 10) << "the last good save is untouched";
+  fs::remove_all(dir / "progress.json.tmp");
+  EXPECT_TRUE(store.save());
+  EXPECT_FALSE(store.failing());
+  EXPECT_EQ(Store(file).getInt("number_score"), 30);
 }
 }  // namespace

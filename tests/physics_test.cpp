@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/behaviour.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
+#include "platform/trace.h"
 #include "platform/type_registry.h"
 #include "app/validate_command.h"
 #include "test_support.h"
@@ -640,6 +642,103 @@ TEST_F(PhysicsTest, RemovingOrHidingObjectsDuringContactsIsSafe) {
   EXPECT_LE(count("a trigger zone"), 1);
   EXPECT_FALSE(a->activeSelf());
   EXPECT_NEAR(a->position().y, 3, 0.01f);  // hidden after its first step, before it could fall
+}
+
+// ---- values Box2D cannot hold --------------------------------------------------------------------
+
+std::string physicsLog(Engine& e) {
+  std::string lines;
+  for (auto& ev : e.trace().eventsOf("log")) lines += ev["line"].get<std::string>() + "\n";
+  return lines;
+}
+
+TEST_F(PhysicsTest, ABodyWhosePoseOrSpeedIsNotFiniteIsRemovedByNameAndTheTickGoesOn) {
+  const float nan = std::nanf(""), inf = INFINITY;
+  struct Case {
+    const char* what;
+    BodyType type;
+    bool hasBody;
+    std::function<void(SceneObject&, Rigidbody*)> spoil;
+  };
+  const Case cases[] = {
+      {"position NaN", BodyType::Dynamic, true, [&](SceneObject& o, Rigidbody*) { o.setPosition({nan, 0, 0}); }},
+      {"position far away", BodyType::Dynamic, true, [](SceneObject& o, Rigidbody*) { o.setPosition({0, -1e30f, 0}); }},
+      {"rotation infinite", BodyType::Dynamic, true, [&](SceneObject& o, Rigidbody*) { o.setRotation(inf); }},
+      {"speed infinite", BodyType::Dynamic, true, [&](SceneObject&, Rigidbody* rb) { rb->setVelocity({inf, 0}); }},
+      {"turning speed NaN", BodyType::Dynamic, true, [&](SceneObject&, Rigidbody* rb) { rb->setAngularVelocity(nan); }},
+      {"gravity scale NaN", BodyType::Dynamic, true, [&](SceneObject&, Rigidbody* rb) { rb->gravityScale = nan; }},
+      {"kinematic moved to NaN", BodyType::Kinematic, true, [&](SceneObject& o, Rigidbody*) { o.setPosition({0, nan, 0}); }},
+      {"static wall moved to NaN", BodyType::Dynamic, false, [&](SceneObject& o, Rigidbody*) { o.setPosition({nan, nan, 0}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    SceneObject* ball = object("ball", {3, 0});
+    body(ball);
+    circle(ball, 0.2f);
+    SceneObject* victim = object("victim", {0, 0});
+    Rigidbody* rb = c.hasBody ? body(victim, c.type) : nullptr;
+    box(victim, {1, 1});
+    steps(2);
+    c.spoil(*victim, rb);
+    steps(2);
+    EXPECT_EQ(engine->find("victim"), nullptr) << "removed";
+    std::string log = physicsLog(*engine);
+    EXPECT_NE(log.find("physics: removed 'victim'"), std::string::npos) << log;
+    EXPECT_EQ(log.find("removed 'ball'"), std::string::npos) << log;
+    float y = ball->position().y;
+    steps(10);
+    EXPECT_LT(ball->position().y, y) << "the rest of the world goes on";
+    TearDown();
+  }
+}
+
+TEST_F(PhysicsTest, ABodyMadeAtAPlaceOutsideTheWorldIsRemovedAtOnce) {
+  SceneObject* lost = object("lost", {std::nanf(""), 0});
+  body(lost);
+  circle(lost, 0.2f);
+  SceneObject* far = object("far", {0, 0});
+  add<Rigidbody>(far, [](Rigidbody& r) { r.linearDamping = -1; });  // Box2D asserts on this
+  circle(far, 0.2f);
+  steps(2);
+  EXPECT_EQ(engine->find("lost"), nullptr);
+  EXPECT_EQ(engine->find("far"), nullptr);
+  std::string log = physicsLog(*engine);
+  EXPECT_NE(log.find("removed 'lost'"), std::string::npos) << log;
+  EXPECT_NE(log.find("removed 'far'"), std::string::npos) << log;
+}
+
+TEST_F(PhysicsTest, AShapeTooLargeOrNotFiniteHasNoFixturesAndIsReported) {
+  struct Case {
+    const char* what;
+    std::function<void(SceneObject&)> make;
+  };
+  const float inf = INFINITY;
+  const Case cases[] = {
+      {"box scaled by 1e30", [this](SceneObject& o) { o.setLocalScale({1e30f, 1, 1}); box(&o, {1, 1}); }},
+      {"box of NaN size", [this](SceneObject& o) { box(&o, {std::nanf(""), 1}); }},
+      {"circle scaled by infinity", [&](SceneObject& o) { o.setLocalScale({inf, inf, 1}); circle(&o, 0.5f); }},
+      {"polygon with an infinite point", [&](SceneObject& o) {
+         add<PolygonCollider>(&o, [&](PolygonCollider& p) { p.points = {{0, 0}, {inf, 0}, {0, 1}}; });
+       }},
+      {"edge far away", [&](SceneObject& o) {
+         add<EdgeCollider>(&o, [&](EdgeCollider& e) { e.points = {{0, 0}, {1e9f, 0}}; });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    SceneObject* wall = object("wall", {0, 0});
+    c.make(*wall);
+    SceneObject* ball = object("ball", {0, 2});
+    body(ball);
+    circle(ball, 0.2f);
+    steps(60);
+    EXPECT_TRUE(wall->getComponent<Collider>()->fixtures().empty());
+    EXPECT_LT(ball->position().y, -1) << "nothing there to land on";
+    EXPECT_NE(physicsLog(*engine).find("the collider on 'wall'"), std::string::npos);
+    TearDown();
+  }
 }
 
 TEST_F(PhysicsTest, TheWorldGoesBeforeItsComponentsWithoutHarm) {

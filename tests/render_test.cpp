@@ -8,6 +8,7 @@
 #include "platform/render/render_components.h"
 #include "platform/render/render_scene.h"
 #include "platform/render/render_screenshot.h"
+#include "platform/render/render_text.h"
 #include "platform/render/render_tiles.h"
 #include "platform/render/render_ui.h"
 #include "platform/render/render_view.h"
@@ -231,25 +232,40 @@ TEST_F(RenderTest, AWindowPressAndReleaseOnAButtonClicksIt) {
   EXPECT_EQ(clicks[0]["object"], "go");
 }
 
-TEST_F(RenderTest, MissingArtIsLoggedAndDrawsNothing) {
+TEST_F(RenderTest, MissingArtAndFontAreLoggedAndDrawAsStandIns) {
+  // Three unusable names side by side, and a text whose font file is gone.
+  TextCache::FontFiles kept = TextCache::fontFiles();
+  TextCache::fontFiles() = {"/nonexistent/bold.ttf", "/nonexistent/regular.ttf"};
   game.loadSceneJson(R"({"name": "broken_art", "camera": {"size": 6.4},
     "objects": [
-      {"name": "ghost", "components": [{"type": "SpriteRenderer", "sprite": "no_such_sprite"}]},
-      {"name": "thing", "components": [{"type": "SpriteRenderer", "sprite": "../palette"}]},
-      {"name": "nobody", "components": [{"type": "RigRenderer", "rig": "no_such_rig"}]}]})");
+      {"name": "ghost", "position": [-2, 0], "components": [{"type": "SpriteRenderer", "sprite": "no_such_sprite"}]},
+      {"name": "thing", "position": [0, 0], "components": [{"type": "SpriteRenderer", "sprite": "../palette"}]},
+      {"name": "nobody", "position": [2, 0], "components": [{"type": "RigRenderer", "rig": "no_such_rig"}]},
+      {"name": "hud", "components": [{"type": "Canvas"}], "children": [
+        {"name": "label", "position": [0, -600], "components": [{"type": "UIRect", "size": [600, 100]},
+          {"type": "UIText", "text": "ABC", "fontSize": 80, "color": "#00ff00"}]}]}]})");
   game.run(0.05);
   Picture pic(shoot("broken.png"));
+  TextCache::fontFiles() = kept;
   ASSERT_TRUE(pic.ok());
-  Rgb c = pic.at({270, 540});
-  Rgb bg{26, 23, 20};  // the camera's default background
-  EXPECT_NEAR(c.r, bg.r, 2);
-  EXPECT_NEAR(c.g, bg.g, 2);
-  EXPECT_NEAR(c.b, bg.b, 2);
+  // 84.375 pixels a unit: each stand-in is a magenta square around its object (off its cross).
+  for (float x : {-2.0f, 0.0f, 2.0f}) {
+    Rgb c = pic.at({270 + x * 84.375f + 20, 540});
+    EXPECT_GT(c.r, 200) << x;
+    EXPECT_LT(c.g, 60) << x;
+    EXPECT_GT(c.b, 200) << x;
+  }
+  // The text: three green blocks where "ABC" would stand (centre 270, 840; 24 pixels a block).
+  Rgb block = pic.at({246, 840}), gap = pic.at({258, 840});
+  EXPECT_GT(block.g, 200);
+  EXPECT_LT(block.r, 60);
+  EXPECT_LT(gap.g, 100) << "blocks, not one bar";
   std::string logs;
   for (auto& e : game.trace("log")) logs += e["line"].get<std::string>() + "\n";
   EXPECT_NE(logs.find("art/no_such_sprite.json: missing file"), std::string::npos) << logs;
   EXPECT_NE(logs.find("sprite '../palette': not a plain sprite name"), std::string::npos) << logs;
   EXPECT_NE(logs.find("art/no_such_rig.rig.json: missing file"), std::string::npos) << logs;
+  EXPECT_NE(logs.find("text: cannot open /nonexistent/bold.ttf"), std::string::npos) << logs;
 }
 
 TEST_F(RenderTest, ScreenshotToAnUnwritablePlaceFails) {

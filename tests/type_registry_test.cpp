@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "hazards/landing_sound.h"
 #include "hazards/list_vang.h"
@@ -19,7 +21,24 @@ struct PinNameCase {
 
 class PinFamily : public ::testing::TestWithParam<PinNameCase> {};
 
+/// A family whose rows a static member function builds (as rows naming private members do).
+class family_probe : public Behaviour {
+ public:
+  explicit family_probe(int level) : level(level) {}
+  int level;
+  float shared = 0;
+  float onlyHigh = 0;
+  static std::vector<FamilyRow<int>> rows() {
+    return {{"family_probe_low", 1}, {"family_probe_high", 9}};
+  }
+};
+
 }  // namespace
+
+REGISTER_FAMILY(family_probe, family_probe::rows(), t) {
+  t.field(FIELD(shared));
+  if (t.settings<int>() > 5) t.field(FIELD(onlyHigh));
+}
 
 TEST_P(PinFamily, EachNameBuildsThePinOfItsRow) {
   const PinNameCase& c = GetParam();
@@ -56,6 +75,18 @@ TEST(TypeFamilies, SharedClassesAreRegisteredUnderEveryName) {
     ASSERT_NE(info, nullptr) << r.name;
     EXPECT_EQ(info->className, r.className) << r.name;
     EXPECT_EQ(info->create()->typeName(), r.name);
+  }
+}
+
+TEST(TypeFamilies, RowsFromAFunctionGiveEachNameItsSettingsAndFields) {
+  for (auto [name, level, hasOnlyHigh] :
+       {std::tuple{"family_probe_low", 1, false}, std::tuple{"family_probe_high", 9, true}}) {
+    const TypeInfo* info = TypeRegistry::instance().find(name);
+    ASSERT_NE(info, nullptr) << name;
+    auto made = info->create();
+    EXPECT_EQ(static_cast<family_probe*>(made.get())->level, level);
+    EXPECT_NE(info->field("shared"), nullptr);
+    EXPECT_EQ(info->field("onlyHigh") != nullptr, hasOnlyHigh) << name;
   }
 }
 

@@ -29,7 +29,7 @@ namespace {
 /// The notice given when the video is still loading, as the player reads it.
 constexpr const char* kVideoNotReady = "Video not avaiable!";
 /// The notice template under assets/templates.
-constexpr const char* kToastTemplate = "toast";
+const char* const kToastTemplate = codeTemplate("toast");
 constexpr float kToastSeconds = 1.5f;
 /// The count-up adds one coin per step, steps at least this far apart (seconds).
 constexpr float kCountUpStep = 0.04f;

@@ -6,6 +6,7 @@
 
 #include "action_script.h"
 #include "platform/engine.h"
+#include "platform/plain_name.h"
 #include "platform/scene_manager.h"
 #include "platform/store.h"
 #include "platform/template_library.h"
@@ -19,14 +20,6 @@ constexpr double kTimeSlack = 1e-6;
 
 std::string line(const nlohmann::json& j) {
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-bool isPlainName(const std::string& s) {
-  if (s.empty() || s.size() > 64) return false;
-  for (char ch : s)
-    if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_'))
-      return false;
-  return true;
 }
 
 /// A message of several lines: the first one on its own, then the details.

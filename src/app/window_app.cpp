@@ -160,6 +160,9 @@ int runWindowed(const WindowOptions& options) {
     engine.setRenderBackend(std::move(backendOwned));
     Camera::setScreenSize(surface.pixels());
     installUiHitTest(engine);
+    // A rule that throws is logged with its scene, object and behaviour; the game goes on in
+    // the menu.
+    engine.recoverFromFaultsWith("menu");
 
     try {
       engine.scenes().loadSceneNow(options.firstScene);

@@ -1,11 +1,11 @@
 #include "core/GameManagerTarvex.h"
 
-#include <fstream>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
+#include "platform/json_read.h"
 #include "platform/store.h"
 #include "platform/trace.h"
 #include "platform/type_registry.h"
@@ -50,12 +50,12 @@ const GameSettings& settings() {
   if (cached) return *cached;
   cached.emplace();
   std::filesystem::path file = Engine::current().config().assetsDir / kSettingsFile;
-  std::ifstream in(file);
-  if (!in) {
-    debugLog("settings: cannot read " + file.string());
+  JsonRead read = readJson(file);
+  if (!read.ok()) {
+    debugLog("settings: " + (read.missing ? "cannot read " + file.string() : read.error));
     return *cached;
   }
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  const nlohmann::json& j = read.value;
   if (!j.is_object()) {
     debugLog("settings: " + file.string() + " is not a JSON object");
     return *cached;

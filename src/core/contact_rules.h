@@ -2,11 +2,13 @@
 // or as a part) and what to do then. Rows are read top to bottom and every row that matches acts,
 // so a table reads like the list of rules a designer keeps for a listener.
 //
-//   const ContactRules<trigger_player_body> kBodyRules = {
-//       {{nameIs(names::kLava)}, &trigger_player_body::burnInLava},
-//       {{tagIs(names::kBossBody), tagIs(names::kSpiderBody)}, &trigger_player_body::meetEnemy},
+//   static const ContactRules<Girl_listen> rules = {
+//       {{nameIs(names::kLava)}, &Girl_listen::burnInLava},  // void burnInLava(SceneObject&)
+//       {ContactMatchAny::namesAre(names::kTreasureParticles), &Girl_listen::seeTreasure},
+//       {{tagIs(names::kBossBodyTag)},
+//        [](Girl_listen& g, SceneObject& o) { g.struckBy(o, 0.3f); }},
 //   };
-//   kBodyRules.apply(*this, other);   // calls this->burnInLava(other) when `other` is lava
+//   if (!check_show_complete) rules.apply(*this, other.gameObject());
 #pragma once
 #include <functional>
 #include <initializer_list>

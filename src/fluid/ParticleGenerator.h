@@ -7,12 +7,13 @@
 #include "fluid/DynamicParticle.h"
 #include "platform/behaviour.h"
 #include "platform/ref.h"
+#include "platform/type_registry.h"
 #include "platform/vec.h"
 
 class ParticleGenerator : public Behaviour {
  public:
   /// Where the particle asset lives, under the templates.
-  static constexpr const char* kParticleAsset = "LiquidPhysics/DynamicParticle";
+  static inline const char* const kParticleAsset = codeTemplate("LiquidPhysics/DynamicParticle");
 
   /// Least seconds between two particles (with one test per frame: one particle per frame).
   static constexpr float SPAWN_INTERVAL = 0.01f;

@@ -17,6 +17,8 @@ class Component : public Trackable {
   ~Component() override = default;
 
   SceneObject& gameObject() const { return *m_object; }
+  /// False until the component sits on an object.
+  bool hasObject() const { return m_object != nullptr; }
   Engine& engine() const;
 
   /// The registered type name, as written in scene files ("BoxCollider", "drag_key_1").

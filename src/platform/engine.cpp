@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "platform/ads/ad_network.h"
 #include "platform/audio/audio.h"
@@ -65,14 +66,48 @@ Engine::~Engine() {
   s_current = previous == this ? nullptr : previous;
 }
 
-Engine& Engine::current() { return *s_current; }
+Engine& Engine::current() {
+  if (!s_current)
+    throw std::logic_error(
+        "Engine::current() was called with no engine running on this thread (a behaviour or a "
+        "game call used outside a running game: make an Engine first)");
+  return *s_current;
+}
 bool Engine::hasCurrent() { return s_current != nullptr; }
 
 void Engine::setRenderBackend(std::unique_ptr<RenderBackend> backend) { m_render = std::move(backend); }
 
 // ---- the tick ---------------------------------------------------------------------------------
 
+void Engine::recoverFromFaultsWith(std::string sceneName) { m_recoveryScene = std::move(sceneName); }
+
 void Engine::step() {
+  if (m_recoveryScene.empty()) {
+    tick();
+    return;
+  }
+  try {
+    tick();
+  } catch (...) {
+    recover(std::current_exception());
+  }
+}
+
+void Engine::recover(const std::exception_ptr& error) {
+  TickFault fault = describeFault(error, m_scene->name());
+  debugLog(fault.describe());
+  m_trace->emit("fault", {{"scene", fault.scene},
+                          {"object", fault.object},
+                          {"behaviour", fault.behaviour},
+                          {"hook", fault.hook},
+                          {"what", fault.what}});
+  m_lastFault = fault;
+  // Nowhere safer to go than the scene that broke: that ends the game, loudly.
+  if (fault.scene == m_recoveryScene) std::rethrow_exception(error);
+  m_scenes->loadSceneNow(m_recoveryScene);
+}
+
+void Engine::tick() {
   s_current = this;
   if (m_gameHeld) {
     // Held: only what the person and the ad on screen need goes on.
@@ -97,7 +132,8 @@ void Engine::simulate() {
   const auto& behaviours = m_scene->behaviours();
   for (size_t i = 0; i < behaviours.size(); ++i) {  // 5. updates (new ones wait for their start)
     Behaviour* b = behaviours[i];
-    if (b->m_started && b->alive() && b->isActiveAndEnabled()) b->update();
+    if (b->m_started && b->alive() && b->isActiveAndEnabled())
+      runHook(*b, "update", [b] { b->update(); });
   }
   tickParticleEffects(kTickSeconds);
   runSequences();                        // 6. timed sequences, then what the animators' states
@@ -131,7 +167,7 @@ void Engine::awakeTree(SceneObject& root) {
     auto* b = dynamic_cast<Behaviour*>(root.components()[i].get());
     if (b && !b->m_awoken && b->alive()) {
       b->m_awoken = true;
-      b->awake();
+      runHook(*b, "awake", [b] { b->awake(); });
     }
   }
   std::vector<SceneObject*> children = root.children();
@@ -160,7 +196,7 @@ void Engine::runStarts() {
     for (Behaviour* b : batch) {
       if (!b->alive() || b->m_started) continue;
       b->m_started = true;
-      b->start();
+      runHook(*b, "start", [b] { b->start(); });
     }
   }
 }
@@ -176,11 +212,13 @@ bool isResuming(Sequence::Handle h) {
   return std::find(s_resuming.begin(), s_resuming.end(), h) != s_resuming.end();
 }
 
-/// Resumes `h`; returns false when it has finished or was cancelled while it ran (then freed).
-bool resume(Sequence::Handle h) {
+/// Resumes `h`; returns false when it has finished or was cancelled while it ran (then freed). A
+/// step that threw has finished too: its exception is handed back in `error`.
+bool resume(Sequence::Handle h, std::exception_ptr& error) {
   s_resuming.push_back(h);
-  h.resume();
+  h.resume();  // a step's exception stays in the promise: nothing leaves here
   s_resuming.pop_back();
+  error = h.promise().error;
   auto cancelled = std::find(s_cancelledWhileRunning.begin(), s_cancelledWhileRunning.end(), h);
   if (cancelled != s_cancelledWhileRunning.end()) {
     s_cancelledWhileRunning.erase(cancelled);
@@ -204,10 +242,12 @@ void Engine::startSequence(Behaviour& owner, Sequence sequence) {
   }
   size_t index = m_sequences.size();
   m_sequences.push_back({h, &owner, owner.lifeToken()});
-  if (!resume(h)) {
+  std::exception_ptr error;
+  if (!resume(h, error)) {
     // It may have been cleared already by stopSequences (cancelled while running).
     if (index < m_sequences.size() && m_sequences[index].handle == h) m_sequences[index].handle = {};
   }
+  if (error) runHook(owner, "sequence", [&] { std::rethrow_exception(error); });
 }
 
 void Engine::stopSequences(const Behaviour& owner) {
@@ -231,10 +271,12 @@ void Engine::runSequences() {
       m_sequences[i].handle = {};
       continue;
     }
-    if (!resume(h)) {
+    std::exception_ptr error;
+    if (!resume(h, error)) {
       // m_sequences may have grown; index i is still this entry.
       if (m_sequences[i].handle == h) m_sequences[i].handle = {};
     }
+    if (error) runHook(*m_sequences[i].owner, "sequence", [&] { std::rethrow_exception(error); });
   }
   std::erase_if(m_sequences, [](const Running& r) { return !r.handle; });
 }

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/scene.h"
 #include "platform/sequence.h"
+#include "platform/tick_fault.h"
 #include "platform/vec.h"
 
 class PhysicsWorld;
@@ -96,8 +98,14 @@ class Engine {
   void holdGame(bool held);
   bool gameHeld() const { return m_gameHeld; }
 
-  /// Runs one tick.
+  /// Runs one tick. An exception thrown by a hook leaves it, unless recovery is set.
   void step();
+  /// From now on an exception that leaves a tick is caught: it is logged (debug log and a
+  /// "fault" trace event) with the scene, the object and the behaviour whose hook threw, and
+  /// `sceneName` is loaded at once. A fault in that scene itself still ends the game.
+  void recoverFromFaultsWith(std::string sceneName);
+  /// The last fault recovered from, if any.
+  const std::optional<TickFault>& lastFault() const { return m_lastFault; }
   /// Runs ticks until `seconds` of game time have passed.
   void runFor(double seconds);
 
@@ -153,6 +161,8 @@ class Engine {
   void awakeTree(SceneObject& root);
 
  private:
+  void tick();
+  void recover(const std::exception_ptr& error);
   void simulate();
   void runStarts();
   void runSequences();
@@ -172,6 +182,8 @@ class Engine {
   };
 
   EngineConfig m_config;
+  std::string m_recoveryScene;
+  std::optional<TickFault> m_lastFault;
   uint64_t m_tick = 0;
   /// Ticks run while the game was held (they do not count as game time).
   uint64_t m_heldTicks = 0;

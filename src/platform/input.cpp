@@ -46,10 +46,10 @@ std::vector<SceneObject*> receivers(Collider& c) {
 }
 
 template <class Fn>
-void callBehaviours(SceneObject* o, Fn fn) {
+void callBehaviours(SceneObject* o, const char* hook, Fn fn) {
   if (!o || !o->alive() || !o->activeInHierarchy()) return;
   for (auto* b : o->getComponents<Behaviour>())
-    if (b->isActiveAndEnabled()) fn(*b);
+    if (b->isActiveAndEnabled()) runHook(*b, hook, [&] { fn(*b); });
 }
 }  // namespace
 
@@ -82,7 +82,8 @@ void Input::pressAt(Vec2 screenPos) {
   auto targets = receivers(*top);
   m_pressed = targets.front();
   m_pressedBody = targets.size() > 1 ? targets[1] : nullptr;
-  for (auto* o : targets) callBehaviours(o, [](Behaviour& b) { b.onPointerDown(); });
+  for (auto* o : targets)
+    callBehaviours(o, "onPointerDown", [](Behaviour& b) { b.onPointerDown(); });
 }
 
 void Input::releaseAt(Vec2 screenPos) {
@@ -100,8 +101,8 @@ void Input::releaseAt(Vec2 screenPos) {
   SceneObject* body = m_pressedBody.get();
   m_pressed.reset();
   m_pressedBody.reset();
-  callBehaviours(pressed, [](Behaviour& b) { b.onPointerUp(); });
-  callBehaviours(body, [](Behaviour& b) { b.onPointerUp(); });
+  callBehaviours(pressed, "onPointerUp", [](Behaviour& b) { b.onPointerUp(); });
+  callBehaviours(body, "onPointerUp", [](Behaviour& b) { b.onPointerUp(); });
 }
 
 void Input::dispatch() {

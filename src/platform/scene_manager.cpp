@@ -3,20 +3,11 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/plain_name.h"
 #include "platform/template_library.h"
 #include "platform/trace.h"
 
 namespace {
-
-/// Longest scene name we accept; shipped names are far shorter ("level_90").
-constexpr size_t kMaxSceneNameLength = 64;
-
-bool isPlainSceneName(const std::string& name) {
-  if (name.empty() || name.size() > kMaxSceneNameLength) return false;
-  return std::all_of(name.begin(), name.end(), [](char ch) {
-    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
-  });
-}
 
 /// A name as it may appear in a log line: quoted and escaped, whatever it holds.
 std::string quotedName(const std::string& name) {
@@ -40,11 +31,11 @@ std::filesystem::path SceneManager::sceneFile(const std::string& name) const {
 
 bool SceneManager::exists(const std::string& name) const {
   std::error_code ec;
-  return isPlainSceneName(name) && std::filesystem::is_regular_file(sceneFile(name), ec);
+  return isPlainName(name) && std::filesystem::is_regular_file(sceneFile(name), ec);
 }
 
 std::shared_ptr<const CompiledScene> SceneManager::prepare(const std::string& name) {
-  if (!isPlainSceneName(name)) {
+  if (!isPlainName(name)) {
     debugLog("scene " + quotedName(name) + " refused: not a scene name");
     return nullptr;
   }
@@ -122,7 +113,7 @@ void SceneManager::loadSceneFile(const std::filesystem::path& file) {
 }
 
 void SceneManager::loadSceneNow(const std::string& name) {
-  if (!isPlainSceneName(name)) throw LoadError("scene " + quotedName(name) + " is not a scene name");
+  if (!isPlainName(name)) throw LoadError("scene " + quotedName(name) + " is not a scene name");
   if (!exists(name)) throw LoadError("no scene " + quotedName(name) + " (no file scenes/" + name + ".json)");
   loadSceneFile(sceneFile(name));
 }

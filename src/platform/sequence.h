@@ -23,7 +23,10 @@ class Sequence {
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
-    void unhandled_exception() noexcept { std::terminate(); }
+    /// An exception thrown by a step ends the sequence; the scheduler rethrows it once the
+    /// sequence is put away, as if the behaviour's hook had thrown it.
+    void unhandled_exception() noexcept { error = std::current_exception(); }
+    std::exception_ptr error;
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -3,26 +3,46 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-
+#include "platform/json_read.h"
 #include "platform/trace.h"
 
 namespace fs = std::filesystem;
 
-Store::Store(fs::path file) : m_file(std::move(file)) { load(); }
-
-void Store::load() {
+Store::Store(fs::path file) : m_file(std::move(file)) {
   if (m_file.empty()) return;
   std::error_code ec;
-  if (!fs::exists(m_file, ec)) return;  // a fresh install
-  std::ifstream in(m_file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+  fs::create_directories(m_file.parent_path(), ec);
+  if (!fs::is_directory(m_file.parent_path().empty() ? "." : m_file.parent_path(), ec)) {
+    m_failing = true;  // the warning below is the one line for this run of failures
+    debugLog("store " + m_file.string() + ": cannot create the save folder; progress is kept in memory only");
+    return;
+  }
+  removeLeftoverTemp();
+  load();
+}
+
+fs::path Store::tempFile() const {
+  fs::path temp = m_file;
+  temp += ".tmp";
+  return temp;
+}
+
+void Store::removeLeftoverTemp() {
+  std::error_code ec;
+  if (!fs::exists(tempFile(), ec)) return;
+  fs::remove(tempFile(), ec);
+  debugLog("store " + m_file.string() + ": removed " + tempFile().string() + " left by a save that was cut short" +
+           (ec ? " (failed: " + ec.message() + ")" : ""));
+}
+
+void Store::load() {
+  JsonRead read = readJson(m_file);
+  if (read.missing) return;  // a fresh install
+  const nlohmann::json& j = read.value;
   std::string problem;
-  if (!in || j.is_discarded() || !j.is_object()) {
+  if (!read.ok()) {
+    problem = read.error.substr(m_file.string().size() + 2);
+  } else if (!j.is_object()) {
     problem = "not a JSON object";
   } else {
     for (auto& [key, value] : j.items()) {
@@ -44,6 +64,7 @@ void Store::load() {
   }
   if (problem.empty()) return;
   m_values.clear();
+  std::error_code ec;
   fs::path aside = m_file;
   aside += ".broken";
   fs::rename(m_file, aside, ec);
@@ -103,23 +124,30 @@ void syncDirectory(const fs::path& dir) {
 }
 }  // namespace
 
+void Store::reportFailure(const std::string& what) {
+  if (!m_failing) debugLog("store " + m_file.string() + ": " + what + "; the last good save is kept, the next save tries again");
+  m_failing = true;
+}
+
 bool Store::save() {
   if (m_file.empty()) return true;
   std::error_code ec;
   fs::create_directories(m_file.parent_path(), ec);
-  fs::path temp = m_file;
-  temp += ".tmp";
+  const fs::path temp = tempFile();
   if (!writeAndSync(temp, toJson().dump(2) + "\n")) {
-    debugLog("store " + m_file.string() + ": could not write " + temp.string());
+    reportFailure("could not write " + temp.string());
     fs::remove(temp, ec);
     return false;
   }
   if (beforeRename) beforeRename();
   fs::rename(temp, m_file, ec);
   if (ec) {
-    debugLog("store " + m_file.string() + ": could not replace the file: " + ec.message());
+    reportFailure("could not replace the file: " + ec.message());
+    fs::remove(temp, ec);
     return false;
   }
   syncDirectory(m_file.parent_path());
+  if (m_failing) debugLog("store " + m_file.string() + ": saved again");
+  m_failing = false;
   return true;
 }

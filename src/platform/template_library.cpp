@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "platform/engine.h"
+#include "platform/json_read.h"
+#include "platform/plain_name.h"
 #include "platform/object_block.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_components.h"
@@ -30,25 +32,6 @@ std::string joinNames(const std::vector<std::string>& names) {
   std::string out;
   for (auto& n : names) out += (out.empty() ? "" : ", ") + n;
   return out.empty() ? "none" : out;
-}
-
-/// A plain template path: segments of letters, digits, '_' and '-', separated by '/'. Nothing that
-/// could leave assets/templates.
-bool isPlainTemplatePath(const std::string& path) {
-  if (path.empty() || path.size() > 200) return false;
-  bool segmentEmpty = true;
-  for (char ch : path) {
-    if (ch == '/') {
-      if (segmentEmpty) return false;
-      segmentEmpty = true;
-      continue;
-    }
-    bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-              ch == '_' || ch == '-';
-    if (!ok) return false;
-    segmentEmpty = false;
-  }
-  return !segmentEmpty;
 }
 
 // ---- compiled descriptions -------------------------------------------------------------------
@@ -202,21 +185,9 @@ LoadError::LoadError(const std::vector<std::string>& lines)
 }
 
 nlohmann::json readJsonFile(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec))
-    throw LoadError(std::vector<std::string>{file.string() + ": cannot read the file (no such file)"});
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError(std::vector<std::string>{file.string() + ": cannot read the file"});
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    return nlohmann::json::parse(text.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    std::string what = e.what();
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." → the useful part.
-    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-    throw LoadError(std::vector<std::string>{file.string() + ": malformed JSON: " + what});
-  }
+  JsonRead r = readJson(file);
+  if (!r.ok()) throw LoadError(std::vector<std::string>{r.error});
+  return std::move(r.value);
 }
 
 // ---- the library -----------------------------------------------------------------------------
@@ -474,7 +445,7 @@ class Compiler {
 
  private:
   bool applyTemplate(const std::string& path, ObjectProto& out, const std::string& where) {
-    if (!isPlainTemplatePath(path)) {
+    if (!isPlainPath(path)) {
       error(where, "field 'template': '" + path + "' is not a plain template path (like \"characters/player\")");
       return false;
     }
@@ -653,13 +624,13 @@ TemplateLibrary::~TemplateLibrary() = default;
 bool TemplateLibrary::exists(const std::string& templatePath) const {
   if (m_impl->cache.count(templatePath)) return true;  // read once already: no file system call
   std::error_code ec;
-  return isPlainTemplatePath(templatePath) &&
+  return isPlainPath(templatePath) &&
          std::filesystem::is_regular_file(m_impl->templateFile(templatePath), ec);
 }
 
 SceneObject* TemplateLibrary::instantiate(const std::string& templatePath, SceneObject* parent,
                                           bool placeWorld, Vec3 position, float rotation) {
-  if (!isPlainTemplatePath(templatePath))
+  if (!isPlainPath(templatePath))
     throw LoadError("template path '" + templatePath + "' is not a plain template path");
   if (!exists(templatePath))
     throw LoadError("template '" + templatePath + "' not found (no file templates/" + templatePath + ".json)");

@@ -4,8 +4,10 @@
 #include <fstream>
 
 #include "platform/engine.h"
+#include "platform/plain_name.h"
 #include "platform/render/palette.h"
 #include "platform/template_library.h"
+#include "platform/validation.h"
 
 const FieldInfo* TypeInfo::field(const std::string& n) const {
   for (auto& f : fields)
@@ -61,6 +63,35 @@ void TypeRegistry::resetStatics() {
   for (auto* r : resets()) r();
 }
 
+// ---- template paths named in code -------------------------------------------------------------
+
+namespace {
+std::vector<std::string>& codePaths() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+[[maybe_unused]] const bool kCodeTemplatesChecked =
+    (extraValidators().push_back(&validateCodeTemplates), true);
+}  // namespace
+
+const char* codeTemplate(const char* path) {
+  codePaths().emplace_back(path);
+  return path;
+}
+
+const std::vector<std::string>& codeTemplatePaths() { return codePaths(); }
+
+std::vector<std::string> validateCodeTemplates() {
+  std::vector<std::string> errors;
+  for (const std::string& path : codePaths()) {
+    if (!isPlainPath(path))
+      errors.push_back("code names template '" + path + "', which is not a plain path");
+    else if (!Engine::current().templates().exists(path))
+      errors.push_back("code names template '" + path + "', which does not exist");
+  }
+  return errors;
+}
+
 // ---- codec helpers ----------------------------------------------------------------------------
 
 std::string readFloats(const Json& j, float* out, size_t minCount, size_t maxCount) {
@@ -91,7 +122,7 @@ std::string FieldCodec<TemplateRef>::read(TemplateRef& out, const Json& j, LoadC
   }
   if (!j.is_string()) return "expected a template path string";
   std::string path = j.get<std::string>();
-  if (!isSafeAssetPath(path)) return "template path '" + path + "' is not a plain path";
+  if (!isPlainPath(path)) return "template path '" + path + "' is not a plain path";
   if (Engine::hasCurrent() && !Engine::current().templates().exists(path))
     return "no template '" + path + "'";
   out.path = path;

@@ -173,6 +173,15 @@ struct FieldCodec<Color> {
   static Json write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
 };
 
+/// Names a template path in code ("toast", "LiquidPhysics/DynamicParticle") and enters it in the
+/// list `pinfall validate` checks, so a path written in code meets the same test as one written
+/// in a level. Use it where the path is defined: const char* const kToast = codeTemplate("toast");
+const char* codeTemplate(const char* path);
+/// Every template path code has named so far.
+const std::vector<std::string>& codeTemplatePaths();
+/// The errors of the code's template paths against the current engine's templates.
+std::vector<std::string> validateCodeTemplates();
+
 /// Reads {"ref": "id"}; the object is bound once the whole batch exists.
 std::string readRefId(const Json& j, std::string& id);
 
@@ -315,22 +324,19 @@ class TypeRegistry {
 
   /// Registers class C under each row's name; a component is built as C(row.settings) and the
   /// field table is described once per name (builder.settings<S>() tells the rows apart).
-  template <class C, class S, size_t N>
-  bool addFamily(const FamilyRow<S> (&rows)[N], const char* className,
-                 void (*describe)(TypeBuilder<C>&)) {
+  /// `rows` is any range of FamilyRow<S>: an array, or a vector a class builds in a static
+  /// member function (rows whose settings name private members).
+  template <class C, class Rows>
+  bool addFamily(const Rows& rows, const char* className, void (*describe)(TypeBuilder<C>&)) {
     for (const auto& row : rows) {
-      S settings = row.settings;
-      addOne<C>(row.name, className, settings,
-                [settings] { return std::make_unique<C>(settings); }, describe);
+      if constexpr (std::is_convertible_v<decltype(row), const char*>) {
+        add<C>(row, className, describe);  // a family without settings: names only
+      } else {
+        auto settings = row.settings;
+        addOne<C>(row.name, className, settings,
+                  [settings] { return std::make_unique<C>(settings); }, describe);
+      }
     }
-    return true;
-  }
-
-  /// Registers default-constructed class C under each of several names.
-  template <class C, size_t N>
-  bool addFamily(const char* const (&names)[N], const char* className,
-                 void (*describe)(TypeBuilder<C>&)) {
-    for (const char* n : names) add<C>(n, className, describe);
     return true;
   }
 
@@ -398,7 +404,8 @@ T* componentOfType(const SceneObject& object, const std::string& typeName) {
 #define REGISTER_FAMILY(T, rows, builder)                                             \
   PF_DESCRIBE_STRUCT(T);                                                              \
   [[maybe_unused]] static const bool PF_CONCAT(registered_, T) =                      \
-      TypeRegistry::instance().addFamily<T>(rows, #T, &PF_CONCAT(Describe_, T)::describe); \
+      TypeRegistry::instance().addFamily<T>(rows, #T,                                 \
+                                            &PF_CONCAT(Describe_, T)::describe);      \
   void PF_CONCAT(Describe_, T)::describe(TypeBuilder<T>& builder)
 
 /// A field named after its member: t.field(FIELD(speed)) is t.field("speed", &Self::speed).

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <numbers>
-#include <sstream>
 #include <string_view>
+
+#include "platform/json_read.h"
+#include "platform/plain_name.h"
 
 namespace synth {
 namespace {
@@ -609,21 +610,12 @@ bool parseRecipe(const nlohmann::json& json, const std::string& fileLabel, Recip
 
 bool loadRecipe(const std::filesystem::path& file, Recipe& out, std::vector<std::string>& errors) {
   const std::string label = file.generic_string();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    errors.push_back(label + ": cannot read the recipe file (missing or unreadable)");
+  JsonRead read = readJson(file, label);
+  if (!read.ok()) {
+    errors.push_back(read.missing ? label + ": cannot read the recipe file (missing or unreadable)" : read.error);
     return false;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  Json j;
-  try {
-    j = Json::parse(buffer.str());
-  } catch (const Json::parse_error& e) {
-    errors.push_back(label + ": malformed JSON (" + e.what() + ")");
-    return false;
-  }
-  return parseRecipe(j, label, out, errors);
+  return parseRecipe(read.value, label, out, errors);
 }
 
 double recipeLength(const Recipe& r) {
@@ -659,14 +651,9 @@ std::filesystem::path recipeFileFor(const std::filesystem::path& assetsDir, cons
     if (slash == std::string::npos) break;
     begin = slash + 1;
   }
-  for (const std::string& s : segments) {
-    bool ok = !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-    });
-    if (!ok) {
-      why = "\"" + path + "\" is not a resource path (segments of letters, digits and _ only)";
-      return {};
-    }
+  if (!isPlainPath(path)) {
+    why = "\"" + path + "\" is not a resource path (segments of letters, digits and _ only)";
+    return {};
   }
   if (segments.size() < 2 || segments[0] != "Sound") {
     why = "\"" + path + "\" is not a sound resource (expected \"Sound/<name>\")";
@@ -703,11 +690,9 @@ std::vector<std::string> validateSoundAssets(const std::filesystem::path& assets
   }
   std::sort(dataFiles.begin(), dataFiles.end());
   for (auto& f : dataFiles) {
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    Json j = Json::parse(buffer.str(), nullptr, false);
-    if (j.is_discarded()) continue;  // the scene loader reports malformed files
+    JsonRead read = readJson(f);
+    if (!read.ok()) continue;  // the scene loader reports malformed files
+    const Json& j = read.value;
     std::vector<std::string> paths;
     collectClipPaths(j, paths);
     for (auto& p : paths) {

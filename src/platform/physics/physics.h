@@ -262,6 +262,7 @@ class HingeJoint : public Component {
   Vec2 m_builtAnchor{}, m_builtConnectedAnchor{};
   bool m_builtAuto = true, m_builtCollision = false, m_builtLimits = false;
   float m_builtLower = 0, m_builtUpper = 0;
+  bool m_unusableReported = false;  ///< its anchors or limits were logged as unusable
   b2Body* m_builtBodyA = nullptr;
   b2Body* m_builtBodyB = nullptr;
 };
@@ -289,6 +290,11 @@ class PhysicsWorld {
  public:
   static constexpr int kMaxLayers = 32;
   static constexpr uint32_t kAllLayers = 0xffffffffu;
+  /// A body farther than this from the origin (world units, far outside any level) has left the
+  /// world: it is removed rather than handed to Box2D, whose precision is long gone out there.
+  static constexpr float kPhysicsBound = 1e5f;
+  /// Largest extent of one shape (world units).
+  static constexpr float kMaxShapeExtent = 1e4f;
 
   explicit PhysicsWorld(Engine& engine);
   ~PhysicsWorld();

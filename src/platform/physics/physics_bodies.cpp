@@ -96,6 +96,29 @@ void PhysicsWorld::Impl::createBody(Rigidbody& rb) {
   SceneObject& o = rb.gameObject();
   b2BodyDef def;
   def.type = toBox2D(rb.bodyType);
+  // What Box2D would assert on: the body is made disabled at the origin and its object removed.
+  std::string unusable;
+  if (!usablePose(o)) unusable = "its position is not a place in the world";
+  else if (!std::isfinite(rb.gravityScale) || !(rb.linearDamping >= 0) || !(rb.angularDamping >= 0) ||
+           !std::isfinite(rb.linearDamping) || !std::isfinite(rb.angularDamping))
+    unusable = "gravityScale or damping is not a usable number";
+  else if (rb.m_hasPendingVelocity && !std::isfinite(rb.m_pendingVelocity.x + rb.m_pendingVelocity.y))
+    unusable = "its speed is not finite";
+  else if (rb.m_hasPendingAngularVelocity && !std::isfinite(rb.m_pendingAngularVelocity))
+    unusable = "its turning speed is not finite";
+  if (!unusable.empty()) {
+    def.enabled = false;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+    rb.m_body = world.CreateBody(&def);
+    rb.m_hasPendingVelocity = rb.m_hasPendingAngularVelocity = false;
+    rb.m_appliedType = rb.bodyType;
+    rb.m_syncedPoseVersion = o.poseVersion();
+    rb.m_massDirty = true;
+    rb.m_gone = false;
+    rb.m_movingToTarget = false;
+    removeUnusable(o, nullptr, unusable);
+    return;
+  }
   Vec3 p = o.position();
   def.position = {p.x, p.y};
   def.angle = o.rotation() / kDegreesPerRadian;
@@ -131,7 +154,7 @@ void PhysicsWorld::Impl::applyMass(Rigidbody& rb) {
   b2Body* b = rb.m_body;
   if (!b || b->GetType() != b2_dynamicBody) return;
   b->ResetMassData();
-  if (rb.mass <= 0) return;
+  if (!(rb.mass > 0) || !std::isfinite(rb.mass)) return;
   // The colliders have density 1: scale them all so that the body weighs what it says.
   b2MassData md;
   b->GetMassData(&md);
@@ -165,6 +188,10 @@ void PhysicsWorld::Impl::prepareBody(Rigidbody& rb, float dt) {
   uint64_t v = o.poseVersion();
   if (v == rb.m_syncedPoseVersion) return;
   rb.m_syncedPoseVersion = v;
+  if (!usablePose(o)) {
+    removeUnusable(o, b, "code moved it to a position that is not a place in the world");
+    return;
+  }
   Vec3 p = o.position();
   float angle = o.rotation() / kDegreesPerRadian;
   if (rb.m_appliedType == BodyType::Kinematic) {

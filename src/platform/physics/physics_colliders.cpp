@@ -92,6 +92,17 @@ void addOutline(ShapeSet& out, std::vector<b2Vec2> p) {
 }
 
 const char* objectName(const Collider& c) { return c.gameObject().name.c_str(); }
+
+/// A length or coordinate of a shape that Box2D can hold: finite and not absurdly large.
+bool usableExtent(float v) { return std::isfinite(v) && std::fabs(v) <= PhysicsWorld::kMaxShapeExtent; }
+bool usableExtent(Vec2 v) { return usableExtent(v.x) && usableExtent(v.y); }
+
+/// A collider whose shape cannot be simulated gets no fixtures (it is rebuilt, and reported again,
+/// only when its fields or scale change).
+void reportUnusableShape(const Collider& c) {
+  debugLog(std::string("physics: the collider on '") + objectName(c) +
+           "' has a size, scale or point that is not finite or too large: it has no shape");
+}
 }  // namespace
 
 // ---- Collider ----------------------------------------------------------------------------------
@@ -177,14 +188,19 @@ Vec2 Collider::toBodySpace(Vec2 local, const b2Body& body) const {
 void BoxCollider::makeShapes(ShapeSet& out, const b2Body& body) const {
   Vec2 s = planeScale();
   float hx = std::fabs(size.x * s.x) * 0.5f, hy = std::fabs(size.y * s.y) * 0.5f;
-  if (hx < kMinExtent || hy < kMinExtent) return;
   Vec2 c = toBodySpace({0, 0}, body);
+  float roundingScale = std::max(std::fabs(s.x), std::fabs(s.y));
+  if (!usableExtent(hx) || !usableExtent(hy) || !usableExtent(c) || !usableExtent(edgeRadius * roundingScale)) {
+    reportUnusableShape(*this);
+    return;
+  }
+  if (hx < kMinExtent || hy < kMinExtent) return;
   float angle = 0;
   if (m_rigidbody && &m_rigidbody->gameObject() != &gameObject())
     angle = (gameObject().rotation() - m_rigidbody->gameObject().rotation()) / kDegreesPerRadian;
   b2PolygonShape shape;
   shape.SetAsBox(hx, hy, {c.x, c.y}, angle);
-  float rounding = edgeRadius * std::max(std::fabs(s.x), std::fabs(s.y));
+  float rounding = edgeRadius * roundingScale;
   if (rounding > shape.m_radius) shape.m_radius = rounding;
   out.polygons.push_back(shape);
 }
@@ -200,8 +216,12 @@ void BoxCollider::rememberShape() {
 void CircleCollider::makeShapes(ShapeSet& out, const b2Body& body) const {
   Vec2 s = planeScale();
   float r = radius * std::max(std::fabs(s.x), std::fabs(s.y));
-  if (r < kMinExtent) return;
   Vec2 c = toBodySpace({0, 0}, body);
+  if (!usableExtent(r) || !usableExtent(c)) {
+    reportUnusableShape(*this);
+    return;
+  }
+  if (r < kMinExtent) return;
   b2CircleShape shape;
   shape.m_radius = r;
   shape.m_p = {c.x, c.y};
@@ -226,6 +246,10 @@ void PolygonCollider::makeShapes(ShapeSet& out, const b2Body& body) const {
   p.reserve(points.size());
   for (Vec2 q : points) {
     Vec2 b = toBodySpace(q, body);
+    if (!usableExtent(b)) {
+      reportUnusableShape(*this);
+      return;
+    }
     p.push_back({b.x, b.y});
   }
   addOutline(out, std::move(p));
@@ -241,6 +265,11 @@ void PolygonCollider::rememberShape() {
 void EdgeCollider::makeShapes(ShapeSet& out, const b2Body& body) const {
   for (size_t i = 0; i + 1 < points.size(); ++i) {
     Vec2 a = toBodySpace(points[i], body), b = toBodySpace(points[i + 1], body);
+    if (!usableExtent(a) || !usableExtent(b)) {
+      out.edges.clear();
+      reportUnusableShape(*this);
+      return;
+    }
     if (distance(a, b) < kMinExtent) continue;
     b2EdgeShape shape;
     shape.SetTwoSided({a.x, a.y}, {b.x, b.y});
@@ -412,10 +441,15 @@ void PhysicsWorld::Impl::refreshCollider(Collider& c) {
     if (!c.m_staticBody) {
       b2BodyDef def;
       def.type = b2_staticBody;
-      Vec3 p = o.position();
-      def.position = {p.x, p.y};
-      def.angle = o.rotation() / kDegreesPerRadian;
+      bool usable = usablePose(o);
+      if (usable) {
+        Vec3 p = o.position();
+        def.position = {p.x, p.y};
+        def.angle = o.rotation() / kDegreesPerRadian;
+      }
+      def.enabled = usable;
       c.m_staticBody = world.CreateBody(&def);
+      if (!usable) removeUnusable(o, nullptr, "its position is not a place in the world");
     }
     c.m_body = c.m_staticBody;
   }
@@ -457,6 +491,10 @@ void PhysicsWorld::Impl::syncCollider(Collider& c) {
     uint64_t v = o.poseVersion();
     if (v != c.m_builtPoseVersion) {
       c.m_builtPoseVersion = v;
+      if (!usablePose(o)) {
+        removeUnusable(o, c.m_body, "code moved it to a position that is not a place in the world");
+        return;
+      }
       Vec3 p = o.position();
       c.m_body->SetTransform({p.x, p.y}, o.rotation() / kDegreesPerRadian);
     }

@@ -176,9 +176,9 @@ bool PhysicsWorld::Impl::deliver(Collider& self, Collider& other, size_t index, 
     if (!b->isActiveAndEnabled()) continue;
     uint64_t epoch = detachEpoch;
     if (e.trigger)
-      b->onTriggerEnter(other);
+      runHook(*b, "onTriggerEnter", [&] { b->onTriggerEnter(other); });
     else
-      b->onCollisionEnter(collision);
+      runHook(*b, "onCollisionEnter", [&] { b->onCollisionEnter(collision); });
     if (epoch != detachEpoch) {
       // Something left the world meanwhile: go on only while both colliders are still there.
       const ContactEvent& now = events[index];
@@ -190,6 +190,15 @@ bool PhysicsWorld::Impl::deliver(Collider& self, Collider& other, size_t index, 
 
 void PhysicsWorld::Impl::dispatchEvents() {
   dispatching = true;
+  // A handler that throws ends this step's dispatch: the rest of its events are dropped, not
+  // delivered again next step.
+  struct Done {
+    Impl& impl;
+    ~Done() {
+      impl.events.clear();
+      impl.dispatching = false;
+    }
+  } done{*this};
   for (size_t i = 0; i < events.size(); ++i) {
     Collider* a = events[i].a;
     Collider* b = events[i].b;
@@ -198,6 +207,4 @@ void PhysicsWorld::Impl::dispatchEvents() {
     if (!events[i].a || !events[i].b || !usable(*a) || !usable(*b)) continue;
     deliver(*b, *a, i, false);
   }
-  events.clear();
-  dispatching = false;
 }

@@ -10,8 +10,12 @@
 //    maskBits, flags of its collider (kHasIgnores, kManyFixtures), so the hot callbacks need not
 //    look at the collider itself.
 #pragma once
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+#include <cmath>
 
 #include <box2d/box2d.h>
 
@@ -162,6 +166,21 @@ struct PhysicsWorld::Impl : public b2ContactListener,
   void syncJoint(HingeJoint& j);
   void destroyJoint(HingeJoint& j);
   void jointActiveChanged(HingeJoint& j);
+
+  // -- the guard (physics_guard.cpp) ----------------------------------------------------------
+  // Box2D asserts on values it cannot hold. Nothing that is not finite, or that lies beyond
+  // kPhysicsBound, reaches it: an object whose body would be given such a pose or speed is removed
+  // instead, with a log line naming it, and the tick goes on.
+  static bool usablePoint(float x, float y);
+  static bool usablePose(const SceneObject& o);
+  /// The body's pose and speeds as Box2D holds them.
+  static bool usableBody(const b2Body& b);
+  /// Stops `body` at once (it leaves the simulation) and removes `o` at the end of the tick.
+  void removeUnusable(SceneObject& o, b2Body* body, const std::string& why);
+  /// Every enabled body, before or after the step.
+  void checkBodies(const char* when);
+  /// Objects already removed this tick (one log line each).
+  std::unordered_set<const SceneObject*> removedThisTick;
 
   // -- contacts (physics_contacts.cpp) --------------------------------------------------------
   void findEnginePairs();

@@ -2,6 +2,7 @@
 // changes their fields.
 #include "platform/engine.h"
 #include "platform/physics/physics_impl.h"
+#include "platform/trace.h"
 
 void HingeJoint::attached() { engine().physics().jointAttached(*this); }
 void HingeJoint::detached() {
@@ -52,6 +53,14 @@ void PhysicsWorld::Impl::syncJoint(HingeJoint& j) {
   if (j.autoConfigureConnectedAnchor)
     j.connectedAnchor = other ? other->gameObject().inverseTransformPoint(worldA) : worldA;
   Vec2 worldB = other ? other->gameObject().transformPoint(j.connectedAnchor) : j.connectedAnchor;
+  if (!usablePoint(worldA.x, worldA.y) || !usablePoint(worldB.x, worldB.y) ||
+      !std::isfinite(j.lowerAngle) || !std::isfinite(j.upperAngle)) {
+    if (!j.m_unusableReported)
+      debugLog("physics: the hinge on '" + j.gameObject().name +
+               "' has an anchor or limit that is not a usable number: it holds nothing");
+    j.m_unusableReported = true;
+    return;
+  }
 
   b2RevoluteJointDef def;
   def.bodyA = bodyA;
@@ -65,6 +74,7 @@ void PhysicsWorld::Impl::syncJoint(HingeJoint& j) {
   def.upperAngle = j.upperAngle / kDegreesPerRadian;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&j);
   j.m_joint = world.CreateJoint(&def);
+  j.m_unusableReported = false;
 
   j.m_builtBodyA = bodyA;
   j.m_builtBodyB = bodyB;

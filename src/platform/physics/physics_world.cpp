@@ -1,9 +1,8 @@
 // The physics world: the Box2D world, layers, ignored pairs and the physics part of the tick.
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
+#include "platform/json_read.h"
 #include "platform/physics/physics_impl.h"
 #include "platform/trace.h"
 #include "platform/validation.h"
@@ -133,10 +132,11 @@ uint32_t PhysicsWorld::layerMask(std::initializer_list<const char*> names) const
 }
 
 std::string PhysicsWorld::loadSettings(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return "cannot read the file";
-  Json doc = Json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return "not a JSON object";
+  // Messages name no file: the callers put "physics.json: " in front.
+  JsonRead read = readJson(path, path);
+  if (!read.ok()) return read.missing ? "cannot read the file" : read.error.substr(path.size() + 2);
+  const Json& doc = read.value;
+  if (!doc.is_object()) return "not a JSON object";
 
   std::string names[kMaxLayers];
   uint32_t masks[kMaxLayers];
@@ -243,6 +243,7 @@ bool PhysicsWorld::Impl::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
 
 void PhysicsWorld::step(float dt) {
   Impl& m = *m_impl;
+  m.removedThisTick.clear();  // last tick's removals are done
   // Code-made changes reach Box2D: shapes, layers and static poses first, then bodies, joints.
   for (size_t i = 0; i < m.active.size(); ++i) m.syncCollider(*m.active[i]);
   m.kinematicScratch.clear();
@@ -252,8 +253,10 @@ void PhysicsWorld::step(float dt) {
       m.kinematicScratch.push_back(rb);
   }
   for (size_t i = 0; i < m.joints.size(); ++i) m.syncJoint(*m.joints[i]);
+  m.checkBodies("before the step");
 
   m.world.Step(dt, kVelocityIterations, kPositionIterations);
+  m.checkBodies("after the step");
 
   // Objects take their bodies' poses before any behaviour hears of a contact, so a rule reads
   // where things are now, and a move it makes by code is not overwritten.
@@ -370,6 +373,10 @@ void PhysicsWorld::Impl::bodyActiveChanged(Rigidbody& rb) {
   if (on == rb.m_body->IsEnabled()) return;
   rb.m_movingToTarget = false;
   if (on) {
+    if (!usablePose(rb.gameObject())) {
+      removeUnusable(rb.gameObject(), nullptr, "its position is not a place in the world");
+      return;
+    }
     // It may have been moved while it slept: it wakes up where its object is.
     Vec3 p = rb.gameObject().position();
     rb.m_body->SetTransform({p.x, p.y}, rb.gameObject().rotation() / kDegreesPerRadian);

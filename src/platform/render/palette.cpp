@@ -1,9 +1,10 @@
 #include "platform/render/palette.h"
 
-#include <fstream>
 #include <map>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/json_read.h"
 
 namespace {
 std::map<std::string, Color>& palette() {
@@ -38,10 +39,10 @@ std::optional<Color> parseColor(const std::string& text) {
 }
 
 std::string loadPalette(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) return file.string() + ": cannot be read";
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return file.string() + ": not a JSON object";
+  JsonRead read = readJson(file);
+  if (!read.ok()) return read.error;
+  const nlohmann::json& j = read.value;
+  if (!j.is_object()) return file.string() + ": not a JSON object";
   std::string errors;
   for (auto& [name, value] : j.items()) {
     auto c = value.is_string() ? parseHex(value.get<std::string>()) : std::nullopt;
@@ -55,19 +56,3 @@ std::string loadPalette(const std::filesystem::path& file) {
   return errors;
 }
 
-bool isSafeAssetPath(const std::string& path) {
-  if (path.empty() || path.front() == '/' || path.back() == '/') return false;
-  size_t segmentLength = 0;
-  for (char c : path) {
-    if (c == '/') {
-      if (segmentLength == 0) return false;
-      segmentLength = 0;
-      continue;
-    }
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                 c == '_' || c == '-';
-    if (!plain) return false;
-    ++segmentLength;
-  }
-  return true;
-}

@@ -10,5 +10,3 @@
 std::optional<Color> parseColor(const std::string& text);
 /// Loads the palette ({"name": "#rrggbb", ...}); returns an error message or empty.
 std::string loadPalette(const std::filesystem::path& file);
-/// True for a relative path of plain segments [A-Za-z0-9_-] separated by '/' (no "..", no root).
-bool isSafeAssetPath(const std::string& path);

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <set>
+
+#include "platform/json_read.h"
 
 using nlohmann::json;
 
@@ -396,16 +397,12 @@ bool Palette::resolve(const std::string& text, Color& out) const {
 bool Palette::load(const std::filesystem::path& file, std::vector<std::string>& errors) {
   m_colors.clear();
   std::string label = file.filename().string();
-  std::ifstream in(file);
-  if (!in) {
-    errors.push_back(label + ": cannot be read (missing file " + file.string() + ")");
+  JsonRead read = readJson(file, label);
+  if (!read.ok()) {
+    errors.push_back(read.missing ? label + ": cannot be read (missing file " + file.string() + ")" : read.error);
     return false;
   }
-  json j = json::parse(in, nullptr, false);
-  if (j.is_discarded()) {
-    errors.push_back(label + ": malformed JSON");
-    return false;
-  }
+  const json& j = read.value;
   size_t before = errors.size();
   if (!j.is_object()) {
     errors.push_back(label + ": expected {\"name\": \"#rrggbb\", ...}");

@@ -1,9 +1,9 @@
 #include "platform/render/render_art_library.h"
 
 #include <algorithm>
-#include <cctype>
-#include <fstream>
 
+#include "platform/json_read.h"
+#include "platform/plain_name.h"
 #include "platform/render/render_rig_look.h"
 #include "platform/trace.h"
 
@@ -13,21 +13,23 @@ using nlohmann::json;
 namespace {
 
 /// Reads a JSON file; a missing or malformed file is reported under `label`.
-bool readJson(const fs::path& file, const std::string& label, json& out,
-              std::vector<std::string>& errors) {
-  std::ifstream in(file);
-  if (!in) {
-    errors.push_back(label + ": missing file (" + file.string() + ")");
+bool readArtJson(const fs::path& file, const std::string& label, json& out,
+                 std::vector<std::string>& errors) {
+  JsonRead r = readJson(file, label);
+  if (!r.ok()) {
+    errors.push_back(r.missing ? label + ": missing file (" + file.string() + ")" : r.error);
     return false;
   }
-  try {
-    out = json::parse(in);
-  } catch (const json::parse_error& e) {
-    errors.push_back(label + ": malformed JSON (" + std::string(e.what()) + ")");
-    return false;
-  }
+  out = std::move(r.value);
   return true;
 }
+
+/// What a missing or broken sprite draws as: a magenta square with a dark cross, one unit wide,
+/// so a designer sees at once where art is missing.
+const char* const kStandInSpriteJson = R"({"shapes": [
+  {"type": "rect", "center": [0, 0], "size": [1, 1], "fill": "#ff00ff", "outline": "#1a0a1a"},
+  {"type": "line", "points": [[-0.45, -0.45], [0.45, 0.45]], "width": 0.08, "fill": "#1a0a1a"},
+  {"type": "line", "points": [[-0.45, 0.45], [0.45, -0.45]], "width": 0.08, "fill": "#1a0a1a"}]})";
 
 bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -36,13 +38,6 @@ bool endsWith(const std::string& s, const std::string& tail) {
 }  // namespace
 
 ArtLibrary::ArtLibrary(fs::path artDir) : m_dir(std::move(artDir)) {}
-
-bool ArtLibrary::isPlainName(const std::string& name) {
-  if (name.empty() || name.size() > 100) return false;
-  for (char c : name)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
-  return true;
-}
 
 const Palette& ArtLibrary::palette() {
   if (!m_paletteLoaded) {
@@ -57,11 +52,11 @@ std::unique_ptr<VectorSprite> ArtLibrary::loadSprite(const std::string& name,
                                                      std::vector<std::string>& errors) {
   std::string label = "art/" + name + ".json";
   if (!isPlainName(name)) {
-    errors.push_back("sprite '" + name + "': not a plain sprite name (letters, digits, _ and -)");
+    errors.push_back("sprite '" + name + "': not a plain sprite name (letters, digits and _)");
     return nullptr;
   }
   json j;
-  if (!readJson(m_dir / (name + ".json"), label, j, errors)) return nullptr;
+  if (!readArtJson(m_dir / (name + ".json"), label, j, errors)) return nullptr;
   auto sprite = parseSprite(j, palette(), label, errors);
   if (sprite) sprite->name = name;
   return sprite;
@@ -70,33 +65,62 @@ std::unique_ptr<VectorSprite> ArtLibrary::loadSprite(const std::string& name,
 std::unique_ptr<Rig> ArtLibrary::loadRig(const std::string& name, std::vector<std::string>& errors) {
   std::string label = "art/" + name + ".rig.json";
   if (!isPlainName(name)) {
-    errors.push_back("rig '" + name + "': not a plain rig name (letters, digits, _ and -)");
+    errors.push_back("rig '" + name + "': not a plain rig name (letters, digits and _)");
     return nullptr;
   }
   json j;
-  if (!readJson(m_dir / (name + ".rig.json"), label, j, errors)) return nullptr;
+  if (!readArtJson(m_dir / (name + ".rig.json"), label, j, errors)) return nullptr;
   if (isRigLook(j) && !resolveRigLook(j, m_dir, label, errors)) return nullptr;
   auto rig = parseRig(j, label, errors);
   if (rig) rig->name = name;
   return rig;
 }
 
+const VectorSprite* ArtLibrary::standInSprite() {
+  if (!m_standInSprite) {
+    std::vector<std::string> errors;
+    static const Palette kNoPalette;
+    m_standInSprite = parseSprite(json::parse(kStandInSpriteJson), kNoPalette, "stand-in", errors);
+    m_standInSprite->name = kStandInName;
+  }
+  return m_standInSprite.get();
+}
+
 const VectorSprite* ArtLibrary::sprite(const std::string& name) {
+  if (name == kStandInName) return standInSprite();
   auto it = m_sprites.find(name);
-  if (it != m_sprites.end()) return it->second.get();
-  std::vector<std::string> errors;
-  auto s = loadSprite(name, errors);
-  for (auto& e : errors) debugLog("art: " + e + " (drawn as nothing)");
-  return (m_sprites[name] = std::move(s)).get();
+  if (it == m_sprites.end()) {
+    std::vector<std::string> errors;
+    auto s = loadSprite(name, errors);
+    for (auto& e : errors) debugLog("art: " + e + " (drawn as a stand-in)");
+    it = m_sprites.emplace(name, std::move(s)).first;
+  }
+  return it->second ? it->second.get() : standInSprite();
 }
 
 const Rig* ArtLibrary::rig(const std::string& name) {
   auto it = m_rigs.find(name);
-  if (it != m_rigs.end()) return it->second.get();
-  std::vector<std::string> errors;
-  auto r = loadRig(name, errors);
-  for (auto& e : errors) debugLog("art: " + e + " (drawn as nothing)");
-  return (m_rigs[name] = std::move(r)).get();
+  if (it == m_rigs.end()) {
+    std::vector<std::string> errors;
+    auto r = loadRig(name, errors);
+    for (auto& e : errors) debugLog("art: " + e + " (drawn as a stand-in)");
+    it = m_rigs.emplace(name, std::move(r)).first;
+  }
+  if (it->second) return it->second.get();
+  if (!m_standInRig) {
+    // One part, the stand-in sprite, at the rig's origin; no clips, so every state is its rest pose.
+    m_standInRig = std::make_unique<Rig>();
+    m_standInRig->name = kStandInName;
+    RigPart part;
+    part.name = "stand_in";
+    part.sprite = kStandInName;
+    m_standInRig->parts.push_back(part);
+  }
+  return m_standInRig.get();
+}
+
+bool ArtLibrary::isStandIn(const void* art) const {
+  return art && (art == m_standInSprite.get() || art == m_standInRig.get());
 }
 
 std::vector<std::string> ArtLibrary::checkSprite(const std::string& name) {

@@ -147,7 +147,7 @@ void UIButton::click() {
     if (!c->alive() || !c->typeInfo()) continue;
     if (!behaviour.empty() && c->typeName() != behaviour) continue;
     if (const MethodInfo* m = c->typeInfo()->method(method)) {
-      m->call(*c);
+      runHook(*c, m->name.c_str(), [&] { m->call(*c); });
       return;
     }
   }

@@ -1,8 +1,9 @@
 #include "platform/render/render_rig_look.h"
 
-#include <fstream>
 #include <set>
 
+#include "platform/json_read.h"
+#include "platform/plain_name.h"
 #include "platform/render/render_art_library.h"
 
 using nlohmann::json;
@@ -18,12 +19,12 @@ bool resolveRigLook(json& j, const std::filesystem::path& artDir, const std::str
   for (auto& [k, v] : j.items())
     if (k != "look" && k != "sprites" && k != "comment") fail(k, "unknown field (a look has \"look\" and \"sprites\")");
   std::string baseName = j["look"].is_string() ? j["look"].get<std::string>() : "";
-  if (!ArtLibrary::isPlainName(baseName)) {
-    fail("look", "expected the name of a rig file (letters, digits, _ and -)");
+  if (!isPlainName(baseName)) {
+    fail("look", "expected the name of a rig file (letters, digits and _)");
     return false;
   }
-  std::ifstream in(artDir / (baseName + ".rig.json"));
-  json base = in ? json::parse(in, nullptr, false) : json();
+  JsonRead read = readJson(artDir / (baseName + ".rig.json"));
+  json base = read.ok() ? std::move(read.value) : json();
   if (isRigLook(base)) {
     fail("look", "'" + baseName + "' is itself a look; name the rig it dresses");
     return false;

@@ -604,10 +604,18 @@ void SceneRenderer::drawCanvas(const Canvas& canvas) {
       }
       float y = box.px.y + box.px.h / 2 - totalH / 2.0f;
       for (auto& line : lines) {
+        float x = text->align == "left"    ? box.px.x
+                  : text->align == "right" ? box.px.x + box.px.w - line.w
+                                           : box.px.x + (box.px.w - line.w) / 2;
+        if (line.standIn && line.glyphs > 0) {
+          // No font: a block per character where the text would stand.
+          float advance = static_cast<float>(line.w) / line.glyphs;
+          for (int g = 0; g < line.glyphs; ++g)
+            drawRoundRect({x + g * advance + advance * 0.1f, y + line.h * 0.15f, advance * 0.8f, line.h * 0.7f}, 0,
+                          text->color, {}, 0);
+          flush();
+        }
         if (line.texture) {
-          float x = text->align == "left"    ? box.px.x
-                    : text->align == "right" ? box.px.x + box.px.w - line.w
-                                             : box.px.x + (box.px.w - line.w) / 2;
           SDL_SetTextureAlphaMod(line.texture, byte(text->color.a));
           SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(line.w),
                         static_cast<float>(line.h)};

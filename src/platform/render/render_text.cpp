@@ -16,6 +16,11 @@ uint32_t packRgb(Color c) {
 }
 }  // namespace
 
+TextCache::FontFiles& TextCache::fontFiles() {
+  static FontFiles files;
+  return files;
+}
+
 TextCache::TextCache(SDL_Renderer* renderer) : m_renderer(renderer) {
   // SDL_ttf counts its starts: every cache starts it and stops it once.
   if (TTF_Init() == 0) m_ttfStarted = true;
@@ -36,12 +41,13 @@ TTF_Font* TextCache::font(int pixelSize, int outlinePx, bool bold) {
   auto key = std::make_tuple(pixelSize, outlinePx, bold);
   auto it = m_fonts.find(key);
   if (it != m_fonts.end()) return it->second;
-  const char* path = bold ? kFontPath : kRegularFontPath;
+  const std::string& file = bold ? fontFiles().bold : fontFiles().regular;
+  const char* path = file.c_str();
   TTF_Font* f = m_fontMissing || !m_ttfStarted ? nullptr : TTF_OpenFont(path, pixelSize);
   if (!f && !bold) f = font(pixelSize, outlinePx, true);  // the bold face stands in
   if (!f && !m_fontMissing) {
     m_fontMissing = true;
-    debugLog(std::string("text: cannot open ") + path + ": " + TTF_GetError() + " (text is not drawn)");
+    debugLog(std::string("text: cannot open ") + path + ": " + TTF_GetError() + " (text is drawn as blocks)");
   }
   if (f && outlinePx > 0 && TTF_GetFontOutline(f) != outlinePx) TTF_SetFontOutline(f, outlinePx);
   m_fonts[key] = f;
@@ -63,7 +69,13 @@ TextCache::Line TextCache::line(const std::string& text, int pixelSize, Color co
   int outlinePx = outline.a > 0 ? std::max(1, static_cast<int>(std::lround(pixelSize * 0.08))) : 0;
   TTF_Font* fill = font(pixelSize, 0, bold);
   TTF_Font* ring = outlinePx ? font(pixelSize, outlinePx, bold) : nullptr;
-  if (fill) {
+  if (!fill) {
+    // One block per character (UTF-8 lead bytes), each a little narrower than a letter.
+    for (unsigned char ch : text) e.line.glyphs += (ch & 0xC0) != 0x80;
+    e.line.standIn = true;
+    e.line.h = pixelSize;
+    e.line.w = static_cast<int>(std::lround(e.line.glyphs * pixelSize * 0.6));
+  } else {
     SDL_Color fc{byte(color.r), byte(color.g), byte(color.b), 255};
     SDL_Surface* body = TTF_RenderUTF8_Blended(fill, text.c_str(), fc);
     SDL_Surface* done = body;

@@ -22,12 +22,23 @@ class TextCache {
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
+  /// The font files every cache opens (a test points them at a missing file to see the stand-in).
+  struct FontFiles {
+    std::string bold = kFontPath;
+    std::string regular = kRegularFontPath;
+  };
+  static FontFiles& fontFiles();
+
   struct Line {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
+    /// No font could be opened: the line is drawn as `glyphs` blocks in a `w` × `h` box instead,
+    /// so a missing font shows where its text would be.
+    bool standIn = false;
+    int glyphs = 0;
   };
   /// One line of text at `pixelSize`, filled with `color` (its alpha is applied when drawing) and
-  /// ringed with `outline`. An empty texture when the font is missing (logged once).
+  /// ringed with `outline`. A stand-in line when the font is missing (logged once).
   Line line(const std::string& text, int pixelSize, Color color, Color outline, bool bold = true);
   /// Call once per frame: frees lines unused for a while.
   void endFrame();

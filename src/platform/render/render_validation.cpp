@@ -2,12 +2,12 @@
 // that a scene or template names (with the animator's first state in the rig it drives).
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
+#include "platform/json_read.h"
 #include "platform/render/render_art_library.h"
 #include "platform/validation.h"
 
@@ -26,16 +26,16 @@ struct Checker {
 
   void sprite(const std::string& type, const std::string& name, const std::string& where) {
     if (name.empty()) return;  // an empty UI image sprite is a plain rectangle
-    if (!art.sprite(name))
+    if (art.isStandIn(art.sprite(name)))
       errors.push_back(file + ": " + where + type + ".sprite: no usable sprite '" + name +
                        "' (assets/art/" + name + ".json is missing or broken)");
   }
   const Rig* rig(const std::string& name, const std::string& where) {
     const Rig* r = art.rig(name);
-    if (!r)
-      errors.push_back(file + ": " + where + "RigRenderer.rig: no usable rig '" + name +
-                       "' (assets/art/" + name + ".rig.json is missing or broken)");
-    return r;
+    if (!art.isStandIn(r)) return r;
+    errors.push_back(file + ": " + where + "RigRenderer.rig: no usable rig '" + name +
+                     "' (assets/art/" + name + ".rig.json is missing or broken)");
+    return nullptr;
   }
 
   /// One component, written as {"type": T, ...} or as an override entry T: {...}.
@@ -94,9 +94,9 @@ std::vector<std::string> validateArt() {
   }
   std::sort(files.begin(), files.end());
   for (auto& f : files) {
-    std::ifstream in(f);
-    json j = json::parse(in, nullptr, false);
-    if (j.is_discarded()) continue;  // the scene and template loader reports broken files
+    JsonRead read = readJson(f);
+    if (!read.ok()) continue;  // the scene and template loader reports broken files
+    const json& j = read.value;
     Checker c{art, fs::relative(f, assets, ec).string(), errors};
     c.object(j, "");
     if (j.is_object() && j.contains("objects") && j["objects"].is_array())
