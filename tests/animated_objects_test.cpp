@@ -243,6 +243,36 @@ TEST_F(FollowerTest, NoTargetNoRigOrNoPartLeavesTheObjectWhereItIs) {
   EXPECT_FALSE(stone->getComponent<RigPartFollower>()->released());
 }
 
+// ---- what validate says of them -----------------------------------------------------------------
+
+TEST(AnimatedObjectsValidation, MisspeltStatesPathsAndPartsAreReported) {
+  ArmAssets assets;
+  assets.dir.write("templates/hero.json", R"({"name": "hero", "components": [
+      {"type": "RigRenderer", "rig": "arm"}, {"type": "Animator", "defaultState": "hold"},
+      {"type": "AnimatorStateObjects", "states": ["swing", "swnig"], "objects": ["gear/badge", "gear/bdage"]}],
+    "children": [{"name": "gear", "children": [{"name": "badge"}]}]})");
+  assets.dir.write("templates/pebble.json", R"({"name": "pebble", "components": [
+      {"type": "RigPartFollower", "part": "hand", "releaseState": "swing"}]})");
+  assets.dir.write("scenes/a.json", R"({"name": "a", "objects": [
+      {"id": "h", "template": "hero"},
+      {"template": "pebble", "components": {"RigPartFollower": {"target": {"ref": "h"}}}},
+      {"name": "bad", "components": [{"type": "RigPartFollower", "target": {"ref": "h"}, "part": "elbow",
+                                      "releaseState": "thorw"}]}]})");
+  ProcessResult r = runPinfall({"validate", "--assets", assets.dir.path().string()});
+  std::string all = r.out + r.err;
+  EXPECT_EQ(r.exitCode, 1) << all;
+  for (const char* line : {
+           "templates/hero.json: object 'hero': AnimatorStateObjects.states: the rig 'arm' has no clip for the state 'swnig'",
+           "templates/hero.json: object 'hero': AnimatorStateObjects.objects: no object 'gear/bdage' below it",
+           "scenes/a.json: object 'bad': RigPartFollower.part: the rig 'arm' has no part 'elbow'",
+           "scenes/a.json: object 'bad': RigPartFollower.releaseState: the rig 'arm' has no clip for the state 'thorw'"})
+    EXPECT_NE(all.find(line), std::string::npos) << line << "\n got: " << all;
+  // What is right is not reported: the listed state, path, and the pebble's part from its template.
+  EXPECT_EQ(all.find("'swing'"), std::string::npos) << all;
+  EXPECT_EQ(all.find("gear/badge'"), std::string::npos) << all;
+  EXPECT_EQ(all.find("object 'pebble'"), std::string::npos) << all;
+}
+
 // ---- rig looks --------------------------------------------------------------------------------
 
 TEST(RigLooks, ALookTakesTheRigsPartsAndClipsWithItsOwnSprites) {

@@ -37,22 +37,6 @@ Vec2 localCentre(const Collider& c) {
   return centre;
 }
 
-/// Where a tap on an object lands, in world space.
-Vec2 tapPoint(const SceneObject& o) {
-  const Collider* c = o.getComponent<Collider>();
-  const SceneObject* holder = &o;
-  if (!c) {
-    for (auto* child : o.children())
-      if (child->activeInHierarchy())
-        if ((c = child->getComponentInChildren<Collider>())) {
-          holder = &c->gameObject();
-          break;
-        }
-  }
-  if (!c) return o.position().xy();
-  return holder->transformPoint(localCentre(*c));
-}
-
 /// The point at fraction `f` (0..1) of a polyline's length.
 Vec2 alongPath(const std::vector<Vec2>& path, double f) {
   if (path.size() == 1 || f <= 0) return path.front();
@@ -73,6 +57,21 @@ Vec2 alongPath(const std::vector<Vec2>& path, double f) {
 }
 
 }  // namespace
+
+Vec2 tapPoint(const SceneObject& o) {
+  const Collider* c = o.getComponent<Collider>();
+  const SceneObject* holder = &o;
+  if (!c) {
+    for (auto* child : o.children())
+      if (child->activeInHierarchy())
+        if ((c = child->getComponentInChildren<Collider>())) {
+          holder = &c->gameObject();
+          break;
+        }
+  }
+  if (!c) return o.position().xy();
+  return holder->transformPoint(localCentre(*c));
+}
 
 double ActionScript::endTime() const {
   double end = 0;

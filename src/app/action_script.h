@@ -25,6 +25,11 @@
 #include "platform/vec.h"
 
 class Engine;
+class SceneObject;
+
+/// Where a tap on an object lands, in world space: the centre of its collider (its own, else its
+/// first active child's), else its position. The browser page's tests aim at the same point.
+Vec2 tapPoint(const SceneObject& object);
 
 struct Action {
   enum class Kind { Tap, Press, Release, Swipe, Click, KeyUp };

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "asset_paths.h"
 #include "headless_run.h"
 #include "validate_command.h"
 
@@ -12,7 +13,7 @@
 namespace {
 
 const char* const kUsage =
-    "usage: pinfall [run SCENE [--actions FILE] [--seconds N] [--data-dir DIR] [--utc SECONDS] "
+    "usage: pinfall [--assets DIR] [--data-dir DIR] [--frames N] [--startup-time] | [run SCENE [--actions FILE] [--seconds N] [--data-dir DIR] [--utc SECONDS] "
     "[--ads fill|none] [--screenshot T:FILE.png]... [--trace] [--assets DIR] | validate [--assets DIR] | "
     "bench physics|render]";
 
@@ -101,19 +102,58 @@ int parseRun(const std::vector<std::string>& args, RunOptions& o, std::ostream& 
 }  // namespace
 
 std::string defaultAssetsDir() {
-#ifdef PINFALL_ASSETS_DIR
-  std::error_code ec;
-  if (std::filesystem::is_directory(PINFALL_ASSETS_DIR, ec)) return PINFALL_ASSETS_DIR;
-#endif
-  return "assets";
+  std::filesystem::path found = findAssetsDir();
+  return found.empty() ? std::string("assets") : found.string();
 }
+
+namespace {
+
+/// Parses the options of the windowed game; returns 0, or the exit status of a refusal.
+int parseWindow(const std::vector<std::string>& args, WindowOptions& o, std::ostream& err) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return false;
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--assets") {
+      if (!value(v)) return bad(err, "--assets needs a directory");
+      o.assetsDir = v;
+    } else if (a == "--data-dir") {
+      if (!value(v)) return bad(err, "--data-dir needs a directory");
+      o.dataDir = v;
+    } else if (a == "--frames") {
+      double n;
+      if (!value(v) || !parseNumber(v, n) || n < 1 || n != std::floor(n) || n > 1e9)
+        return bad(err, "--frames needs a whole number of frames > 0");
+      o.quitAfterFrames = static_cast<int>(n);
+    } else if (a == "--startup-time") {
+      o.reportStartup = true;
+    } else {
+      return bad(err, "unknown command '" + a + "'");
+    }
+  }
+  std::error_code ec;
+  if (!o.assetsDir.empty() && !std::filesystem::is_directory(o.assetsDir / "scenes", ec)) {
+    err << "pinfall: cannot read the assets directory '" << o.assetsDir.string() << "'\n";
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int runCommandLine(const std::vector<std::string>& args, const AppEntryPoints& entries,
                    std::ostream& out, std::ostream& err) {
-  if (args.empty()) {
-    return runWindowed(WindowOptions{});
+  const std::string& cmd = args.empty() ? std::string() : args[0];
+  if (args.empty() || (cmd.rfind("--", 0) == 0 && cmd != "--help")) {
+    WindowOptions options;
+    if (int status = parseWindow(args, options, err)) return status;
+    if (options.assetsDir.empty()) options.assetsDir = defaultAssetsDir();
+    return runWindowed(options);
   }
-  const std::string& cmd = args[0];
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
     out << kUsage << '\n';
     return 0;

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "action_script.h"
+#include "back_key.h"
 #include "platform/engine.h"
 #include "platform/plain_name.h"
 #include "platform/scene_manager.h"
@@ -62,6 +63,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
   }
 
   Engine engine(config);
+  installBackKey(engine, nullptr);  // on the menu the back key only asks; a run has no one to ask
   if (options.trace) {
     for (auto& e : engine.trace().events()) out << line(e) << '\n';
     engine.trace().listener = [&out](const nlohmann::json& e) { out << line(e) << '\n' << std::flush; };

@@ -126,6 +126,7 @@ void Input::dispatch() {
         break;
       case Event::KeyUp:
         m_keysReleased.push_back(e.key);
+        if (onKeyReleased) onKeyReleased(e.key);
         break;
       case Event::Click: {
         if (m_engine.ads().click(e.name)) break;  // the ad overlay's reserved close button

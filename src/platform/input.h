@@ -50,6 +50,9 @@ class Input {
   /// True when the user interface covers a screen point (a panel, an image): a press there that
   /// is not on a button reaches no collider. Set by the renderer; none headless.
   std::function<bool(Vec2 screenPos)> uiBlocks;
+  /// Called at step 3 for each key released, after the rules can see it (the back key's meaning
+  /// is the app's: see src/app/back_key.h).
+  std::function<void(Key key)> onKeyReleased;
 
  private:
   struct Event {

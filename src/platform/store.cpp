@@ -95,7 +95,7 @@ void Store::deleteAll() { m_values.clear(); }
 
 nlohmann::json Store::toJson() const {
   nlohmann::json j = nlohmann::json::object();
-  for (auto& [k, v] : m_values) std::visit([&](auto& x) { j[k] = x; }, v);
+  for (auto& entry : m_values) std::visit([&](auto& x) { j[entry.first] = x; }, entry.second);
   return j;
 }
 

@@ -499,8 +499,9 @@ class Compiler {
         return;
       }
       for (auto& [typeName, fields] : value.items()) {
-        auto it = std::find_if(out.components.begin(), out.components.end(),
-                               [&](const ComponentProto& c) { return c.type->name == typeName; });
+        auto it = std::find_if(
+            out.components.begin(), out.components.end(),
+            [&wanted = typeName](const ComponentProto& c) { return c.type->name == wanted; });
         if (it == out.components.end()) {
           if (!TypeRegistry::instance().find(typeName))
             error(where, "unknown component type '" + typeName + "'");

@@ -63,9 +63,16 @@ void AudioSystem::fillSamples(AudioClip& clip) {
 void AudioSystem::setOutput(std::unique_ptr<AudioOutput> output) {
   m_output = std::move(output);
   if (!m_output) return;
+  if (m_outputPaused) m_output->pauseDevice(true);
   for (auto& [path, clip] : m_clips) fillSamples(*clip);
   for (AudioSource* s : m_sources)
     if (s->isPlaying()) m_output->play(*s);
+}
+
+void AudioSystem::pauseOutput(bool paused) {
+  if (paused == m_outputPaused) return;
+  m_outputPaused = paused;
+  if (m_output) m_output->pauseDevice(paused);
 }
 
 void AudioSystem::holdOutput(bool held) {

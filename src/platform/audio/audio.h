@@ -40,6 +40,9 @@ class AudioOutput {
   virtual void setVolume(const AudioSource& source) = 0;
   /// Plays a clip once on top of whatever the source plays.
   virtual void playOneShot(const AudioSource& source, const AudioClip& clip, float volume) = 0;
+  /// Holds or releases the whole device (the window lost focus or was minimised): every sound
+  /// stops where it is and continues from there, whatever each source was doing.
+  virtual void pauseDevice(bool paused) {}
   /// Holds every sound, one-shots included (true), or lets them all go on (false).
   virtual void holdAll(bool held) = 0;
 };
@@ -59,6 +62,10 @@ class AudioSystem {
   AudioOutput* output() { return m_output.get(); }
   /// Synthesizes samples as well as lengths (only when an output is plugged in).
   bool synthesize() const { return m_output != nullptr; }
+  /// Holds every sound while the game is paused from outside (focus lost, minimised); the
+  /// sources' own play and pause states are untouched.
+  void pauseOutput(bool paused);
+  bool outputPaused() const { return m_outputPaused; }
 
   /// While the game is held every sound stands still on the device; released, each goes on where
   /// it stood (a source the game itself had paused stays paused). The rules' view of a source
@@ -76,6 +83,7 @@ class AudioSystem {
   std::set<std::string> m_refused;  ///< paths already reported as unusable
   std::vector<AudioSource*> m_sources;
   std::unique_ptr<AudioOutput> m_output;
+  bool m_outputPaused = false;
 };
 
 /// Plays one clip at a time on its object.

@@ -90,6 +90,8 @@ class SdlAudioOutput final : public AudioOutput {
     if (m_held) Mix_Pause(ch);
   }
 
+  void pauseDevice(bool paused) override { SDL_PauseAudio(paused ? 1 : 0); }
+
  private:
   struct Chunk {
     Mix_Chunk* chunk = nullptr;

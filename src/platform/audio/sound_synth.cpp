@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
+#include <sstream>
 #include <string_view>
 
 #include "platform/json_read.h"

@@ -1,0 +1,65 @@
+// The browser build played in headless Chromium: the menu shows, PLAY (clicked with the mouse)
+// opens level 1, a finger tap pulls its pin, the win panel shows, and after a reload the unlocked
+// level 2 is kept in the browser's storage.
+//
+//   node browser_test.mjs BUILD_WEB_DIR [SCREENSHOT_DIR]
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { PageLog, launch, locate, pageFolder, serve, waitFor } from './browser.mjs';
+
+const root = pageFolder(process.argv[2] || 'build-web');
+const shots = process.argv[3] || join(root, 'screenshots');
+mkdirSync(shots, { recursive: true });
+
+const server = await serve(root);
+const { browser, close } = await launch();
+let failed = false;
+try {
+  const page = await browser.newPage();
+  // A phone held upright (taller than the game's 1:2 picture, so it letterboxes).
+  await page.setViewport({ width: 390, height: 844, hasTouch: true, isMobile: true });
+  const log = new PageLog(page);
+  await page.goto(server.url);
+
+  await log.event('the menu', { event: 'scene', name: 'menu' });
+  await log.line('the first frame', (l) => l.startsWith('page: first frame'));
+  await page.screenshot({ path: join(shots, 'menu.png') });
+
+  // Mouse: PLAY.
+  const play = await waitFor(page, 'start_button');
+  let mark = log.events.length;
+  await page.mouse.click(play.x, play.y);
+  await log.event('level 1 after PLAY', { event: 'scene', name: 'level_1' }, mark);
+
+  // Touch: the pin.
+  const pin = await waitFor(page, 'key1');
+  await new Promise((r) => setTimeout(r, 600));  // the level's opening moments
+  await page.screenshot({ path: join(shots, 'level_1.png') });
+  mark = log.events.length;
+  const storeMark = log.lines.length;
+  await page.touchscreen.tap(pin.x, pin.y);
+  await log.event('the win', { event: 'outcome', result: 'win' }, mark);
+  await log.event('the win panel', { event: 'cue', name: 'PlayWinLevel' }, mark);
+  await waitFor(page, 'win_title');
+  await log.line('the store kept', (l) => l === 'store: kept in browser storage', storeMark);
+  await page.screenshot({ path: join(shots, 'win.png') });
+
+  // A reload starts from the browser's storage: PLAY now opens level 2.
+  const reloaded = new PageLog(page);
+  await page.reload();
+  await reloaded.event('the menu after the reload', { event: 'scene', name: 'menu' });
+  await reloaded.line('the first frame after the reload', (l) => l.startsWith('page: first frame'));
+  await page.screenshot({ path: join(shots, 'menu_after_reload.png') });
+  const again = await waitFor(page, 'start_button');
+  await page.mouse.click(again.x, again.y);
+  await reloaded.event('level 2 after the reload', { event: 'scene', name: 'level_2' });
+  if (reloaded.find({ event: 'scene', name: 'level_1' })) throw new Error('the reload opened level 1 again');
+  console.log('browser test: menu, PLAY, pin, win panel and the kept unlock all seen');
+} catch (e) {
+  failed = true;
+  console.error('browser test failed: ' + (e.stack || e));
+} finally {
+  await close();
+  await server.close();
+}
+process.exit(failed ? 1 : 0);
