@@ -97,6 +97,12 @@ TEST_F(StateObjectsTest, TheListedStatesShowTheObjectsAndEveryOtherStateHidesThe
   game.run(kTick);
   EXPECT_FALSE(sword->activeSelf());
   EXPECT_FALSE(badge->activeSelf());
+
+  // The trace tells each switch once: the sword off at the start, both on, both off.
+  std::vector<std::string> told;
+  for (auto& e : game.trace("activate"))
+    told.push_back(e["object"].get<std::string>() + (e["active"].get<bool>() ? " on" : " off"));
+  EXPECT_EQ(told, (std::vector<std::string>{"sword off", "sword on", "badge on", "sword off", "badge off"}));
 }
 
 TEST_F(StateObjectsTest, BetweenChangesOfStateCodeMaySwitchTheObjects) {

@@ -1,11 +1,20 @@
-// Every shipped level, headless: its solution wins it in a sane time, doing nothing does not, and
-// a wrong first pull loses it or at least does not win it.
+// Every shipped level, headless: its solution wins it in a sane time, doing nothing does not, a few
+// other orders of pulls do not all win, and nothing falls out of the cave on the way. The levels
+// are found by their files; `pinfall orders` tries every order of a level, the suite a fixed few.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iostream>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "app/action_script.h"
+#include "app/pull_orders.h"
+#include "platform/physics/physics.h"
+#include "platform/scene.h"
 #include "platform/render/render_components.h"
 #include "platform/scene_manager.h"
 #include "platform/scene_object.h"
@@ -13,24 +22,32 @@
 
 namespace {
 
-struct LevelCase {
-  int level;
-  /// Seconds after the last pull by which the win must have come (the walk of a gold zone
-  /// takes longer than a fall).
-  double winWithin;
-};
-
-struct WrongPullCase {
-  int level;
-  /// A wrong first pull (and, where the level needs it, what a hurried player does next).
-  const char* script;
-  /// What it ends in: "fail", or "none" where the pin just bounces back.
-  const char* outcome;
+/// Seconds after the last pull by which a level's win has come, where a level needs longer than
+/// kWinWithin (the walk of a gold zone takes longer than a fall).
+constexpr double kWinWithin = 6;
+const std::map<int, double> kSlowWins = {{5, 11}};
+/// Levels known to lose matter out of the cave, with what leaks; the check reports them without
+/// failing until the leak is mended (and the entry removed).
+const std::map<int, const char*> kKnownLeaks = {
+    {3, "lava cooled by the water sinks through the ground and the right wall"},
 };
 
 std::filesystem::path solutionFile(int level) {
   return std::filesystem::path(PINFALL_ASSETS_DIR) / "solutions" /
          ("level_" + std::to_string(level) + ".json");
+}
+
+/// Every assets/scenes/level_N.json, by number.
+std::vector<int> shippedLevels() {
+  std::vector<int> levels;
+  const std::regex name(R"(level_([1-9][0-9]*)\.json)");
+  for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(PINFALL_ASSETS_DIR) / "scenes")) {
+    std::smatch m;
+    std::string file = e.path().filename().string();
+    if (std::regex_match(file, m, name)) levels.push_back(std::stoi(m[1]));
+  }
+  std::sort(levels.begin(), levels.end());
+  return levels;
 }
 
 /// Time of the solution's last action.
@@ -43,34 +60,128 @@ double lastActionTime(int level) {
 
 std::string sceneOf(int level) { return "level_" + std::to_string(level); }
 
-class LevelTest : public GameTest, public ::testing::WithParamInterface<LevelCase> {
+/// Runs until the level is decided or `seconds` have passed.
+void runUntilDecided(GameHarness& game, double seconds) {
+  const double end = game.now() + seconds;
+  while (game.now() < end - 1e-9 && game.outcome() == "none") game.run(std::min(0.5, end - game.now()));
+}
+
+/// What lies outside the cave: a dynamic body beside its side walls, below its ground's top or
+/// above the walls (rising gas may leave at the top). Empty when all is inside.
+std::vector<std::string> outsideTheCave(GameHarness& game) {
+  Engine& engine = game.engine();
+  float left = -1e9f, right = 1e9f, floor = -1e9f, top = 1e9f;
+  for (SceneObject* o : engine.scene().allObjects()) {
+    auto* box = o->getComponent<BoxCollider>();
+    if (!box) continue;
+    Vec3 p = o->position();
+    if (o->name == "cave_side") {
+      (p.x < 0 ? left : right) = p.x + (p.x < 0 ? 1 : -1) * box->size.x / 2;
+      top = std::min(top, p.y + box->size.y / 2);
+    } else if (o->name == "ground") {
+      floor = std::max(floor, p.y + box->size.y / 2);
+    }
+  }
+  std::vector<std::string> out;
+  if (left < -1e8f || right > 1e8f || floor < -1e8f) return {"the level has no cave_side walls or ground"};
+  const int gas = engine.physics().layerIndex("Gas");
+  constexpr float kSlack = 0.05f;
+  for (SceneObject* o : engine.scene().allObjects()) {
+    auto* body = o->getComponent<Rigidbody>();
+    if (!body || body->bodyType != BodyType::Dynamic || !o->activeInHierarchy()) continue;
+    Vec3 p = o->position();
+    bool inside = p.x > left - kSlack && p.x < right + kSlack && p.y > floor - kSlack &&
+                  (p.y < top + kSlack || o->layer == gas);
+    if (!inside)
+      out.push_back(o->name + " (layer " + engine.physics().layerName(o->layer) + ") at (" +
+                    std::to_string(p.x) + ", " + std::to_string(p.y) + ")");
+  }
+  return out;
+}
+
+class LevelTest : public GameTest, public ::testing::WithParamInterface<int> {
  protected:
-  std::string scene() const { return sceneOf(GetParam().level); }
+  int level() const { return GetParam(); }
+  std::string scene() const { return sceneOf(level()); }
+  void expectInsideTheCave(const std::string& when) {
+    auto outside = outsideTheCave(game);
+    if (auto known = kKnownLeaks.find(level()); known != kKnownLeaks.end()) {
+      if (!outside.empty()) std::cout << scene() << " still leaks (" << known->second << ")\n";
+      return;
+    }
+    std::string all;
+    for (auto& o : outside) all += "\n  " + o;
+    EXPECT_TRUE(outside.empty()) << when << ": " << outside.size() << " outside:" << all;
+  }
 };
 
 TEST_P(LevelTest, SolutionWins) {
+  ASSERT_TRUE(std::filesystem::is_regular_file(solutionFile(level()))) << "every level ships a solution";
+  const double within = kSlowWins.count(level()) ? kSlowWins.at(level()) : kWinWithin;
   game.loadScene(scene());
-  game.applyActionsFile(solutionFile(GetParam().level));
-  const double last = lastActionTime(GetParam().level);
-  game.run(last + GetParam().winWithin + 2);
+  game.applyActionsFile(solutionFile(level()));
+  const double last = lastActionTime(level());
+  game.run(last + within + 2);
   ASSERT_EQ(game.outcome(), "win");
   // The win follows the last pull: 1.8 s after the treasure reaches the player, then the
   // controller takes it; the fall (or the walk) comes before.
   EXPECT_GT(game.outcomeTime(), last + 1.8);
-  EXPECT_LT(game.outcomeTime(), last + GetParam().winWithin);
+  EXPECT_LT(game.outcomeTime(), last + within);
+  expectInsideTheCave("after the solution");
 }
 
 TEST_P(LevelTest, DoingNothingDoesNotWin) {
   game.loadScene(scene());
   game.run(20);
   EXPECT_EQ(game.outcome(), "none");
+  expectInsideTheCave("after 20 s of nothing");
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, LevelTest,
-                         ::testing::Values(LevelCase{1, 6}, LevelCase{2, 6}, LevelCase{3, 6},
-                                           LevelCase{4, 6}, LevelCase{5, 11}, LevelCase{6, 6},
-                                           LevelCase{7, 6}, LevelCase{8, 6}),
-                         [](const auto& info) { return sceneOf(info.param.level); });
+/// The pins the solution taps, in its order, with the times it taps them.
+std::vector<std::pair<double, std::string>> solutionPulls(int level, const std::vector<std::string>& pins) {
+  std::vector<std::pair<double, std::string>> pulls;
+  for (auto& a : loadActionScript(solutionFile(level)).actions)
+    if (a.kind == Action::Kind::Tap && std::find(pins.begin(), pins.end(), a.target) != pins.end())
+      pulls.push_back({a.t, a.target});
+  return pulls;
+}
+
+TEST_P(LevelTest, NotEveryOrderOfPullsWins) {
+  game.loadScene(scene());
+  const std::vector<std::string> pins = scenePins(game.engine());
+  // Each pin alone, then the solution's pulls in reverse at the solution's times. With one pin
+  // (or none: chains only) every order is the solution's, and only the cave is checked.
+  std::vector<nlohmann::json> scripts;
+  for (auto& pin : pins) scripts.push_back(pullScript({pin}, kDefaultPullGap));
+  auto pulls = solutionPulls(level(), pins);
+  nlohmann::json reversed = {{"actions", nlohmann::json::array()}};
+  for (size_t i = 0; i < pulls.size(); ++i)
+    reversed["actions"].push_back({{"t", pulls[i].first}, {"tap", pulls[pulls.size() - 1 - i].second}});
+  scripts.push_back(reversed);
+
+  int wins = 0;
+  for (auto& script : scripts) {
+    game.restart();
+    game.loadScene(scene());
+    game.applyActions(script.dump());
+    runUntilDecided(game, pullRunSeconds(pins.size(), kDefaultPullGap));
+    wins += game.outcome() == "win";
+    expectInsideTheCave("after " + script.dump());
+  }
+  if (pins.size() >= 2)
+    EXPECT_LT(wins, static_cast<int>(scripts.size())) << "some pull order must lose or leave the level undecided";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelTest, ::testing::ValuesIn(shippedLevels()),
+                         [](const auto& info) { return sceneOf(info.param); });
+
+struct WrongPullCase {
+  int level;
+  /// A wrong first pull (and, where the level needs it, what a hurried player does next).
+  const char* script;
+  /// What it ends in: "fail", or "none" where the pin just bounces back.
+  const char* outcome;
+};
 
 class WrongPullTest : public GameTest, public ::testing::WithParamInterface<WrongPullCase> {};
 

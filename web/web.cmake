@@ -14,7 +14,7 @@ find_path(PINFALL_JSON_INCLUDE nlohmann/json.hpp REQUIRED)
 # when asked to, at compile and at link time alike.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
-# This Emscripten's libc++ predates the C++20 <coroutine> header: web/compat supplies it.
+# This Emscripten's libc++ predates C++20's <coroutine> and std::bit_cast: web/compat supplies them.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/compat)
 
 add_library(pinfall_web_deps INTERFACE)
@@ -37,7 +37,8 @@ endforeach()
 
 # Of the app folder the page takes its own entry point and the pieces it shares with the window,
 # never the command line.
-set(PINFALL_WEB_APP_SOURCES src/app/web_main.cpp src/app/screen_locate.cpp src/app/action_script.cpp)
+set(PINFALL_WEB_APP_SOURCES src/app/web_main.cpp src/app/window_app.cpp src/app/back_key.cpp
+    src/app/frame_digest.cpp src/app/asset_paths.cpp src/app/screen_locate.cpp src/app/action_script.cpp)
 add_executable(pinfall ${PINFALL_WEB_APP_SOURCES})
 target_link_libraries(pinfall PRIVATE ${PINFALL_WEB_LIBS})
 set_target_properties(pinfall PROPERTIES SUFFIX ".js")

@@ -41,3 +41,8 @@ std::filesystem::path findAssetsDir() {
     if (holdsAssets(dir)) return dir.lexically_normal();
   return {};
 }
+
+std::string defaultAssetsDir() {
+  std::filesystem::path found = findAssetsDir();
+  return found.empty() ? std::string("assets") : found.string();
+}

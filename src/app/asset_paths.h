@@ -14,3 +14,6 @@ std::filesystem::path findAssetsDir();
 
 /// The folder holding the running executable ("" when the system cannot say).
 std::filesystem::path executableDir();
+
+/// findAssetsDir(), or "assets" (relative to the working folder) when it finds none.
+std::string defaultAssetsDir();

@@ -6,6 +6,7 @@
 
 #include "asset_paths.h"
 #include "headless_run.h"
+#include "orders_command.h"
 #include "validate_command.h"
 
 #include "window_app.h"
@@ -14,8 +15,8 @@ namespace {
 
 const char* const kUsage =
     "usage: pinfall [--assets DIR] [--data-dir DIR] [--frames N] [--startup-time] | [run SCENE [--actions FILE] [--seconds N] [--data-dir DIR] [--utc SECONDS] "
-    "[--ads fill|none] [--screenshot T:FILE.png]... [--trace] [--assets DIR] | validate [--assets DIR] | "
-    "bench physics|render]";
+    "[--ads fill|none] [--screenshot T:FILE.png]... [--trace] [--assets DIR] | "
+    "orders SCENE [--gap S] [--jobs N] [--assets DIR] | validate [--assets DIR] | bench physics|render]";
 
 int bad(std::ostream& err, const std::string& message) {
   err << "pinfall: " << message << " (" << kUsage << ")\n";
@@ -99,12 +100,38 @@ int parseRun(const std::vector<std::string>& args, RunOptions& o, std::ostream& 
   return 0;
 }
 
-}  // namespace
-
-std::string defaultAssetsDir() {
-  std::filesystem::path found = findAssetsDir();
-  return found.empty() ? std::string("assets") : found.string();
+/// Parses the arguments of `orders`; returns 0, or the exit status of a refusal.
+int parseOrders(const std::vector<std::string>& args, OrdersOptions& o, std::ostream& err) {
+  bool haveScene = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    bool hasValue = i + 1 < args.size() && !args[i + 1].empty();
+    double n = 0;
+    if (a == "--gap") {
+      if (!hasValue || !parseNumber(args[++i], n) || n <= 0 || n > 60)
+        return bad(err, "--gap needs seconds between pulls (above 0, at most 60)");
+      o.gap = n;
+    } else if (a == "--jobs") {
+      if (!hasValue || !parseNumber(args[++i], n) || n < 1 || n > 256 || n != std::floor(n))
+        return bad(err, "--jobs needs a whole number of runs at once (1 to 256)");
+      o.jobs = static_cast<unsigned>(n);
+    } else if (a == "--assets") {
+      if (!hasValue) return bad(err, "--assets needs a directory");
+      o.assetsDir = args[++i];
+    } else if (a.rfind("--", 0) == 0) {
+      return bad(err, "unknown option '" + a + "'");
+    } else if (!haveScene) {
+      o.scene = a;
+      haveScene = true;
+    } else {
+      return bad(err, "unexpected argument '" + a + "'");
+    }
+  }
+  if (!haveScene || o.scene.empty()) return bad(err, "orders needs a SCENE (a scene name or a scene file)");
+  return 0;
 }
+
+}  // namespace
 
 namespace {
 
@@ -163,6 +190,12 @@ int runCommandLine(const std::vector<std::string>& args, const AppEntryPoints& e
     options.assetsDir = defaultAssetsDir();
     if (int status = parseRun(args, options, err)) return status;
     return runHeadless(options, out, err);
+  }
+  if (cmd == "orders") {
+    OrdersOptions options;
+    options.assetsDir = defaultAssetsDir();
+    if (int status = parseOrders(args, options, err)) return status;
+    return runOrders(options, out, err);
   }
   if (cmd == "validate") {
     std::string assets = defaultAssetsDir();

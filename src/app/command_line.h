@@ -3,6 +3,8 @@
 //   pinfall                       the game in a window, starting at the menu
 //   pinfall run SCENE [--actions FILE] [--seconds N] [--data-dir DIR] [--utc SECONDS]
 //                     [--ads fill|none] [--screenshot T:FILE.png]… [--trace] [--assets DIR]
+//   pinfall orders SCENE [--gap S] [--jobs N] [--assets DIR]
+//                                 every order of pulling the level's pins (orders_command.h)
 //   pinfall validate [--assets DIR]  checks every scene and template (and art and sounds)
 //   pinfall bench physics|render  the benchmarks
 //
@@ -15,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "app/asset_paths.h"  // defaultAssetsDir()
+
 /// Entry points that live outside the app library (the benchmarks are linked into the
 /// executable only); main() fills them in. An empty one is refused with a message.
 struct AppEntryPoints {
@@ -25,6 +29,3 @@ struct AppEntryPoints {
 /// Runs one command; `args` excludes the program name. Output goes to `out` and `err`.
 int runCommandLine(const std::vector<std::string>& args, const AppEntryPoints& entries,
                    std::ostream& out, std::ostream& err);
-
-/// The game's assets directory: the source tree's assets/ when present, else ./assets.
-std::string defaultAssetsDir();

@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/template_library.h"
 #include "platform/validation.h"
+#include "solution_check.h"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +54,7 @@ int runValidate(const std::string& assetsDir, std::ostream& out, std::ostream& e
   auto scenes = jsonFilesUnder(fs::path(assetsDir) / "scenes", false);
   for (auto& file : scenes) report(engine.templates().validateScene(file));
   for (auto& check : extraValidators()) report(check());
+  report(checkLevelSolutions(assetsDir));
 
   for (auto& e : errors) out << e << '\n';
   if (!errors.empty()) {

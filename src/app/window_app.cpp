@@ -1,7 +1,9 @@
 #include "window_app.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#ifndef __EMSCRIPTEN__
+#include <SDL_image.h>  // F12 screenshots; a browser page has its own
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +12,7 @@
 #include <sstream>
 
 #include "back_key.h"
-#include "command_line.h"
+#include "asset_paths.h"
 #include "frame_digest.h"
 #include "platform/ads/ad_network.h"
 #include "platform/ads/ad_overlay.h"
@@ -93,9 +95,14 @@ class WindowRenderBackend : public RenderBackend {
  private:
   void saveScreenshot(int w, int h) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+#ifdef __EMSCRIPTEN__
+    bool ok = false;
+    SDL_SetError("no PNG files in a browser");
+#else
     bool ok = s && SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels,
                                         s->pitch) == 0 &&
               IMG_SavePNG(s, m_screenshot.string().c_str()) == 0;
+#endif
     debugLog(ok ? "screenshot: wrote " + m_screenshot.string()
                 : "screenshot: cannot write " + m_screenshot.string() + ": " + SDL_GetError());
     if (s) SDL_FreeSurface(s);

@@ -26,6 +26,12 @@ inline constexpr char kPinNamePart[] = "key";
 inline constexpr char kGround[] = "ground";
 /// The player's child whose x is the player's place for facing and walking.
 inline constexpr char kPlayerContent[] = "contentPlayer";
+/// The player's root object, by name (ground triggers test the name, not the tag).
+inline constexpr char kPlayerName[] = "Player";
+/// Enemies are recognised by this part of their object's name ("Boss1", "Boss_goblin").
+inline constexpr char kBossNamePart[] = "Boss";
+/// The first boss of the sword level, by name.
+inline constexpr char kFirstBossName[] = "Boss1";
 
 // -- tags -------------------------------------------------------------------------------------
 /// The player's root object.
@@ -51,6 +57,24 @@ inline constexpr char kTreasureBodyTag[] = "treasure_body";
 inline constexpr char kSpikeBoardTag[] = "ban_chong_body";
 /// A fluid particle.
 inline constexpr char kParticleTag[] = "DynamicParticle";
+/// The roots of the enemies: the bosses and the first goblin; the other goblins; the throwers.
+inline constexpr char kBossTag[] = "Boss";
+inline constexpr char kBoss2Tag[] = "Boss2";
+inline constexpr char kBoss3Tag[] = "Boss3";
+inline constexpr char kBoss4Tag[] = "Boss4";
+inline constexpr char kThrowerTag[] = "boss_throw";
+/// The girl's root.
+inline constexpr char kGirlTag[] = "Girl";
+/// A weapon lying in the level: its body, which enemies gloat over; its blade, which kills on
+/// an enemy's head; a mace, which kills what it falls on.
+inline constexpr char kWeaponBodyTag[] = "weapon_body";
+inline constexpr char kBladeTag[] = "head_weapon";
+inline constexpr char kMaceTag[] = "mace_body";
+/// A marker that is active while the player of the sword level holds the sword.
+inline constexpr char kHaveSwordTag[] = "have_sword";
+/// A rolling rock, and a hanging spike board.
+inline constexpr char kRollingRockTag[] = "circle_rock";
+inline constexpr char kHangingSpikesTag[] = "ban_chong_treo";
 /// The tutorial overlay a first press hides.
 inline constexpr char kTutorialCanvasTag[] = "canvas_huong_dan";
 

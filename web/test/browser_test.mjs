@@ -25,11 +25,16 @@ try {
   await log.line('the first frame', (l) => l.startsWith('page: first frame'));
   await page.screenshot({ path: join(shots, 'menu.png') });
 
+  // Silent until the player touches the page: no sound device yet.
+  const audioState = () => page.evaluate(() => Module.SDL2?.audioContext?.state || 'none');
+  if (await audioState() !== 'none') throw new Error('the page opened a sound device before any input');
+
   // Mouse: PLAY.
   const play = await waitFor(page, 'start_button');
   let mark = log.events.length;
   await page.mouse.click(play.x, play.y);
   await log.event('level 1 after PLAY', { event: 'scene', name: 'level_1' }, mark);
+  if (await audioState() === 'none') throw new Error('the first click did not start the sound');
 
   // Touch: the pin.
   const pin = await waitFor(page, 'key1');
@@ -49,8 +54,13 @@ try {
   await page.reload();
   await reloaded.event('the menu after the reload', { event: 'scene', name: 'menu' });
   await reloaded.line('the first frame after the reload', (l) => l.startsWith('page: first frame'));
+  // Turned sideways: the canvas follows the window and the picture stays letterboxed in it.
+  await page.setViewport({ width: 844, height: 390, hasTouch: true, isMobile: true });
+  await page.waitForFunction(() => Module.canvas.width === Math.round(innerWidth * devicePixelRatio));
+  await new Promise((r) => setTimeout(r, 300));
   await page.screenshot({ path: join(shots, 'menu_after_reload.png') });
   const again = await waitFor(page, 'start_button');
+  if (Math.abs(again.x - 422) > 2) throw new Error(`PLAY is not centred in the wide window (x = ${again.x})`);
   await page.mouse.click(again.x, again.y);
   await reloaded.event('level 2 after the reload', { event: 'scene', name: 'level_2' });
   if (reloaded.find({ event: 'scene', name: 'level_1' })) throw new Error('the reload opened level 1 again');

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine.h"
 #include "platform/render/render_components.h"
 #include "platform/scene_object.h"
 #include "platform/trace.h"
@@ -40,7 +41,9 @@ void AnimatorStateObjects::apply() {
   for (const std::string& path : objects) {
     SceneObject* target = gameObject().findChildPath(path, true);
     if (target) {
+      if (target->activeSelf() == show) continue;
       target->setActive(show);
+      Engine::current().trace().emit("activate", {{"object", target->name}, {"active", show}});
     } else if (!m_reportedMissing) {
       m_reportedMissing = true;  // once: a misnamed path would otherwise log every change
       debugLog("AnimatorStateObjects on '" + gameObject().name + "': no object '" + path + "' below it");

@@ -9,6 +9,7 @@
 // time the animator's state differs from the one last applied, so headless runs and the window
 // see the same objects, and the rules read them on the next tick. Between two changes of state
 // code may switch the objects as it likes. An object may carry several of these for several sets.
+// Every switch is a trace event "activate" naming the object and its new active flag.
 #pragma once
 #include <string>
 #include <vector>
