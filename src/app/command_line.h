@@ -6,7 +6,7 @@
 //   pinfall orders SCENE [--gap S] [--jobs N] [--assets DIR]
 //                                 every order of pulling the level's pins (orders_command.h)
 //   pinfall validate [--assets DIR]  checks every scene and template (and art and sounds)
-//   pinfall bench physics|render  the benchmarks
+//   pinfall bench physics|render|levels  the benchmarks
 //
 // Exit status: 0 on a completed run, 1 when validate finds errors, 2 on bad arguments, unreadable
 // files or a broken scene, with a one-line message on stderr first. --assets points a run or a
@@ -24,6 +24,7 @@
 struct AppEntryPoints {
   std::function<int(const std::vector<std::string>&)> physicsBench;
   std::function<int(const std::vector<std::string>&)> renderBench;
+  std::function<int(const std::vector<std::string>&)> levelsBench;
 };
 
 /// Runs one command; `args` excludes the program name. Output goes to `out` and `err`.
