@@ -19,7 +19,7 @@ const char* const kUsage =
     "usage: pinfall [--assets DIR] [--data-dir DIR] [--frames N] [--startup-time] | [run SCENE [--actions FILE] [--seconds N] [--data-dir DIR] [--utc SECONDS] "
     "[--ads fill|none] [--screenshot T:FILE.png]... [--trace] [--assets DIR] | "
     "orders SCENE [--gap S] [--jobs N] [--assets DIR] | play SCENE [--actions FILE] [--data-dir DIR] [--assets DIR] | "
-    "validate [--assets DIR] | fuzz [--seconds N] [--seed S] [--first I] [--count N] | bench physics|render|soak]";
+    "validate [--assets DIR] | fuzz [--seconds N] [--seed S] [--first I] [--count N] | bench physics|render|levels|soak]";
 
 int bad(std::ostream& err, const std::string& message) {
   err << "pinfall: " << message << " (" << kUsage << ")\n";
@@ -216,13 +216,14 @@ int runCommandLine(const std::vector<std::string>& args, const AppEntryPoints& e
   }
   if (cmd == "fuzz") return runFuzzCommand(args, defaultAssetsDir(), out, err);
   if (cmd == "bench") {
-    if (args.size() < 2) return bad(err, "bench needs physics, render or soak");
+    if (args.size() < 2) return bad(err, "bench needs physics, render, levels or soak");
     std::vector<std::string> rest(args.begin() + 2, args.end());
     const auto& entry = args[1] == "physics" ? entries.physicsBench
                         : args[1] == "render" ? entries.renderBench
+                        : args[1] == "levels" ? entries.levelsBench
                         : args[1] == "soak"   ? entries.soakBench
                                               : nullptr;
-    if (args[1] != "physics" && args[1] != "render" && args[1] != "soak")
+    if (args[1] != "physics" && args[1] != "render" && args[1] != "levels" && args[1] != "soak")
       return bad(err, "unknown benchmark '" + args[1] + "'");
     if (!entry) {
       err << "pinfall: bench " << args[1] << " is not linked into this program\n";

@@ -10,7 +10,7 @@
 //   pinfall validate [--assets DIR]  checks every scene and template (and art and sounds)
 //   pinfall fuzz [--seconds N] [--seed S] [--first I] [--count N]  mutated levels, templates and
 //                                 scripts must end in a clean run or a clear error (fuzz_command.h)
-//   pinfall bench physics|render|soak  the benchmarks
+//   pinfall bench physics|render|levels|soak  the benchmarks
 //
 // Exit status: 0 on a completed run, 1 when validate finds errors, 2 on bad arguments, unreadable
 // files or a broken scene, with a one-line message on stderr first. --assets points a run or a
@@ -29,6 +29,7 @@ struct AppEntryPoints {
   std::function<int(const std::vector<std::string>&)> physicsBench;
   std::function<int(const std::vector<std::string>&)> renderBench;
   std::function<int(const std::vector<std::string>&)> soakBench;
+  std::function<int(const std::vector<std::string>&)> levelsBench;
 };
 
 /// Runs one command; `args` excludes the program name. Output goes to `out` and `err`.

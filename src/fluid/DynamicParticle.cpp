@@ -9,12 +9,14 @@
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render_components.h"
 #include "platform/type_registry.h"
 
 namespace {
 
-/// Gas stops getting lift while it rises faster than this (units per second).
-constexpr float kGasLiftSpeedLimit = 50.0f;
+/// Gas stops getting lift while it rises faster than this (units per second): steam and burned
+/// treasure drift up slowly enough to be read before they leave the screen.
+constexpr float kGasLiftSpeedLimit = 1.5f;
 /// The picture stretches by speed / this.
 constexpr float kStretchSpeed = 30.0f;
 /// Steam made by a reaction lasts this long before halving.
@@ -65,6 +67,8 @@ REGISTER_TYPE(DynamicParticle, t) {
   t.field(FIELD(currentState));
   t.field(FIELD(currentImage));
   t.field(FIELD(particleImages));
+  t.field(FIELD(particleSprites));
+  t.field(FIELD(pictureSortingOrder));
   t.field(FIELD(particleLifeTime)).range(ranges::nonNegative);
 }
 REGISTER_STATIC_RESET(&DynamicParticle::resetStatics);
@@ -115,13 +119,25 @@ void DynamicParticle::SetState(STATES newState) {
   startTime = engine().time();
   if (body) body->setVelocity({0, 0});
   if (currentImage) currentImage->setActive(false);
-  int index = static_cast<int>(newState);
-  if (index < static_cast<int>(particleImages.size()) && particleImages[index]) {
-    currentImage = particleImages[index];
+  if (SceneObject* picture = pictureFor(static_cast<int>(newState))) {
+    currentImage = picture;
     currentImage->setActive(true);
   } else {
     currentImage.reset();
   }
+}
+
+SceneObject* DynamicParticle::pictureFor(int index) {
+  if (index < static_cast<int>(particleImages.size()) && particleImages[index]) return particleImages[index].get();
+  if (index >= static_cast<int>(particleSprites.size()) || particleSprites[index].empty()) return nullptr;
+  SceneObject* picture = engine().scene().createObject(particleSprites[index], &gameObject());
+  auto sprite = std::make_unique<SpriteRenderer>();
+  sprite->sprite = particleSprites[index];
+  sprite->sortingOrder = pictureSortingOrder;
+  picture->adoptComponent(std::move(sprite));
+  if (static_cast<int>(particleImages.size()) <= index) particleImages.resize(static_cast<size_t>(index) + 1);
+  particleImages[index] = picture;
+  return picture;
 }
 
 void DynamicParticle::enableColliderAt(int index) {
@@ -134,8 +150,9 @@ void DynamicParticle::update() {
     case STATES::NONE:
       return;
     case STATES::GAS:
+      // The lift is the push a body of one kilogram gets: a light particle must not shoot away.
       if (auto* body = gameObject().getComponent<Rigidbody>())
-        if (body->velocity().y < kGasLiftSpeedLimit) body->addForce({0, GAS_FLOATABILITY});
+        if (body->velocity().y < kGasLiftSpeedLimit) body->addForce({0, GAS_FLOATABILITY * body->mass});
       fade();
       return;
     default:

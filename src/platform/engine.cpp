@@ -14,6 +14,7 @@
 #include "platform/render/render_components.h"
 #include "platform/render/render_part_follower.h"
 #include "platform/render/render_state_objects.h"
+#include "platform/render/ui_animation.h"
 #include "platform/scene_manager.h"
 #include "platform/store.h"
 #include "platform/template_library.h"
@@ -120,6 +121,7 @@ void Engine::tick() {
     if (!m_gameHeld) simulate();         // 4.-6. (an ad shown by a press holds the rest at once)
   }
   m_ads->update();                       //    ad events (they may release the game)
+  m_audio->update();                     //    sounds synthesized in the background reach the device
   applyRemovals();                       // 7. removals, deferred physics changes
   m_physics->applyDeferred();
   if (m_render) m_render->render(*this);  // 8. render
@@ -138,6 +140,7 @@ void Engine::simulate() {
   runSequences();                        // 6. timed sequences, then what the animators' states
   applyAnimatorStateObjects();           //    show and what their rig parts carry
   followRigParts();
+  animateUi();                           //    and the UI's animation clips
 }
 
 void Engine::holdGame(bool held) {
