@@ -4,13 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <optional>
 
 #include "app/window_app.h"
 #include "platform/audio/audio.h"
@@ -18,6 +13,7 @@
 #include "platform/scene_manager.h"
 #include "platform/trace.h"
 #include "platform/type_registry.h"
+#include "process_support.h"
 #include "test_support.h"
 
 namespace {
@@ -63,44 +59,7 @@ TEST(WindowSizeTest, OffscreenOrDummyDriverMeansNoDisplayUnlessAskedFor) {
 
 // -- no display ----------------------------------------------------------------------------------
 
-/// Runs a program with some environment variables removed or set, and waits for it.
-ProcessResult runWith(const std::vector<std::string>& argv,
-                      const std::vector<std::pair<std::string, std::optional<std::string>>>& env) {
-  TempDir tmp;
-  auto outFile = tmp.path() / "stdout", errFile = tmp.path() / "stderr";
-  std::vector<std::string> args = argv;
-  std::vector<char*> cargs;
-  for (auto& a : args) cargs.push_back(a.data());
-  cargs.push_back(nullptr);
-  ProcessResult result;
-  pid_t pid = fork();
-  if (pid < 0) return result;
-  if (pid == 0) {
-    for (auto& [name, value] : env) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-    int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int in = open("/dev/null", O_RDONLY);
-    if (out < 0 || err < 0 || in < 0) _exit(127);
-    dup2(out, 1);
-    dup2(err, 2);
-    dup2(in, 0);
-    execv(cargs[0], cargs.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::ifstream o(outFile), e(errFile);
-  result.out.assign(std::istreambuf_iterator<char>(o), {});
-  result.err.assign(std::istreambuf_iterator<char>(e), {});
-  return result;
-}
-
-const std::vector<std::pair<std::string, std::optional<std::string>>> kNoDisplay = {
+const EnvChanges kNoDisplay = {
     {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}};
 
 void expectNoDisplayLine(const ProcessResult& r) {
@@ -111,14 +70,14 @@ void expectNoDisplayLine(const ProcessResult& r) {
 }
 
 TEST(NoDisplayTest, TheGameSaysSoInOneLineAndExitsTwo) {
-  expectNoDisplayLine(runWith({PINFALL_BINARY}, kNoDisplay));
+  expectNoDisplayLine(runProgram({PINFALL_BINARY}, kNoDisplay));
 }
 
 TEST(NoDisplayTest, DevPlaySaysSoToo) {
   // ./dev play builds and starts the game; pointed at this build, the build is already done.
   auto env = kNoDisplay;
   env.push_back({"PINFALL_DEV_BUILD_DIR", std::filesystem::path(PINFALL_BINARY).parent_path().string()});
-  ProcessResult r = runWith({"/bin/bash", std::string(PINFALL_SOURCE_DIR) + "/dev", "play"}, env);
+  ProcessResult r = runProgram({"/bin/bash", std::string(PINFALL_SOURCE_DIR) + "/dev", "play"}, env);
   expectNoDisplayLine(r);
 }
 

@@ -7,6 +7,7 @@
 #include "asset_paths.h"
 #include "headless_run.h"
 #include "orders_command.h"
+#include "play_command.h"
 #include "validate_command.h"
 
 #include "window_app.h"
@@ -16,7 +17,8 @@ namespace {
 const char* const kUsage =
     "usage: pinfall [--assets DIR] [--data-dir DIR] [--frames N] [--startup-time] | [run SCENE [--actions FILE] [--seconds N] [--data-dir DIR] [--utc SECONDS] "
     "[--ads fill|none] [--screenshot T:FILE.png]... [--trace] [--assets DIR] | "
-    "orders SCENE [--gap S] [--jobs N] [--assets DIR] | validate [--assets DIR] | bench physics|render]";
+    "orders SCENE [--gap S] [--jobs N] [--assets DIR] | play SCENE [--actions FILE] [--data-dir DIR] [--assets DIR] | "
+    "validate [--assets DIR] | bench physics|render]";
 
 int bad(std::ostream& err, const std::string& message) {
   err << "pinfall: " << message << " (" << kUsage << ")\n";
@@ -191,6 +193,7 @@ int runCommandLine(const std::vector<std::string>& args, const AppEntryPoints& e
     if (int status = parseRun(args, options, err)) return status;
     return runHeadless(options, out, err);
   }
+  if (cmd == "play") return runPlay(args, err);
   if (cmd == "orders") {
     OrdersOptions options;
     options.assetsDir = defaultAssetsDir();

@@ -5,6 +5,8 @@
 //                     [--ads fill|none] [--screenshot T:FILE.png]… [--trace] [--assets DIR]
 //   pinfall orders SCENE [--gap S] [--jobs N] [--assets DIR]
 //                                 every order of pulling the level's pins (orders_command.h)
+//   pinfall play SCENE [--actions FILE] [--data-dir DIR] [--assets DIR]
+//                                 the scene in the window, the script replayed in real time
 //   pinfall validate [--assets DIR]  checks every scene and template (and art and sounds)
 //   pinfall bench physics|render  the benchmarks
 //

@@ -447,6 +447,7 @@ bool WindowApp::runFrame(double seconds) {
     a.carry -= ticks * Engine::kTickSeconds;
     for (int i = 0; i < ticks; ++i) {
       if (i == ticks - 1) a.backend->requestFrame();
+      if (a.options.beforeTick) a.options.beforeTick(*a.engine);
       a.engine->step();
     }
   }

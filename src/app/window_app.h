@@ -38,6 +38,8 @@ struct WindowOptions {
   std::function<bool()> confirmQuit;
   /// The sound device; empty: SDL2_mixer's default device (tests plug in their own).
   std::function<std::unique_ptr<AudioOutput>()> audioOutput;
+  /// Called before every tick (a replay feeds its script's input here).
+  std::function<void(Engine&)> beforeTick;
 };
 
 /// The size of the first window on a display whose usable area (without panels and docks) is

@@ -8,10 +8,9 @@
 #include <string>
 
 #include "platform/ads/ad_network.h"
+#include "platform/render/render_text.h"
 
 namespace {
-
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 // The overlay's colours (RGBA).
 constexpr SDL_Color kCardColor{20, 18, 26, 242};
@@ -49,9 +48,9 @@ struct FontCache {
     size = std::max(size, 6);
     auto it = fonts.find(size);
     if (it != fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(kFontPath, size);
+    TTF_Font* font = TTF_OpenFont(TextCache::fontFiles().bold.c_str(), size);
     if (!font && !missingReported) {
-      SDL_Log("ad overlay: cannot open %s: %s (drawing without text)", kFontPath, TTF_GetError());
+      SDL_Log("ad overlay: cannot open %s: %s (drawing without text)", TextCache::fontFiles().bold.c_str(), TTF_GetError());
       missingReported = true;
     }
     fonts[size] = font;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/render/font_lookup.h"
 #include "platform/trace.h"
 
 namespace {
@@ -17,7 +18,8 @@ uint32_t packRgb(Color c) {
 }  // namespace
 
 TextCache::FontFiles& TextCache::fontFiles() {
-  static FontFiles files;
+  static FontFiles files{findFontFile(kFontFamily, true, kFontPath),
+                         findFontFile(kFontFamily, false, kRegularFontPath)};
   return files;
 }
 

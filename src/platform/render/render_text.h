@@ -1,4 +1,5 @@
-// Text for the user interface: DejaVu Sans Bold through SDL2_ttf, with a dark outline.
+// Text for the user interface: DejaVu Sans Bold through SDL2_ttf, with a dark outline. The font
+// files are found through fontconfig; the Debian paths below stand in when it finds none.
 // Rendered lines are cached as textures (by text, pixel size and colours) and dropped when unused.
 #pragma once
 #include <map>
@@ -12,7 +13,9 @@
 
 class TextCache {
  public:
-  /// The bold font the game uses.
+  /// The family the game asks fontconfig for.
+  static constexpr const char* kFontFamily = "DejaVu Sans";
+  /// Where the bold font lies on Debian.
   static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
   /// The regular weight, for texts that ask for it.
   static constexpr const char* kRegularFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -22,10 +25,11 @@ class TextCache {
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
-  /// The font files every cache opens (a test points them at a missing file to see the stand-in).
+  /// The font files every cache opens, looked up once (a test points them at a missing file to
+  /// see the stand-in).
   struct FontFiles {
-    std::string bold = kFontPath;
-    std::string regular = kRegularFontPath;
+    std::string bold;
+    std::string regular;
   };
   static FontFiles& fontFiles();
 
