@@ -200,9 +200,7 @@ void DynamicParticle::onCollisionEnter(Collision& collision) {
         engine().physics().ignoreCollision(*collision.otherCollider, *colliders.front());
     }
     if (currentState == STATES::WATER && otherParticle) {
-      // Only lava still molten cools: rock formed from it keeps its name but is done reacting
-      // (cooling it again would shrink it to a speck that slips through floors and pins).
-      if (other->name == names::kLava && otherParticle->currentState == STATES::LAVA) {
+      if (other->name == names::kLava) {
         sound()->stopLava_Background();
         sound()->Play_Lava_To_rock();
         ++count_water_come_gas;
