@@ -48,6 +48,8 @@ struct FieldSet {
 struct ComponentProto {
   const TypeInfo* type = nullptr;
   std::vector<FieldSet> fields;
+  /// "enabled": false builds the component switched off (a collider then has no fixture).
+  bool enabled = true;
 };
 
 struct ObjectProto {
@@ -114,6 +116,7 @@ class Builder : public LoadContext {
     if (p.contentMissing) m_standIns.insert(o);
     for (auto& cp : p.components) {
       Component* c = o->adoptComponent(cp.type->create(), false);
+      if (!cp.enabled) c->setEnabled(false);  // before it is attached: nothing is built for it
       for (auto& f : cp.fields) {
         m_scope = scopeBase + f.refScope;
         m_where = &f.where;
@@ -408,7 +411,7 @@ class Compiler {
       return;
     }
     const TypeInfo* type = TypeRegistry::instance().find("Camera");
-    ComponentProto cam{type, {}};
+    ComponentProto cam{type, {}, true};
     auto addField = [&](const char* fieldName, const Json& value) {
       const FieldInfo* f = type ? type->field(fieldName) : nullptr;
       if (!f) {
@@ -486,7 +489,7 @@ class Compiler {
           error(cw, "unknown component type '" + typeName + "'");
           continue;
         }
-        ComponentProto proto{type, {}};
+        ComponentProto proto{type, {}, true};
         for (auto& [key, fieldValue] : c.items())
           if (key != "type") setField(proto, key, fieldValue, where, scope);
         out.components.push_back(std::move(proto));
@@ -526,6 +529,13 @@ class Compiler {
   void setField(ComponentProto& proto, const std::string& key, const Json& value,
                 const std::string& where, int scope) {
     const std::string& typeName = proto.type->name;
+    if (key == "enabled" && !proto.type->field(key)) {
+      if (!value.is_boolean())
+        error(where + ": component " + typeName, "field 'enabled': expected true or false, got " + shortDump(value));
+      else
+        proto.enabled = value.get<bool>();
+      return;
+    }
     const FieldInfo* f = proto.type->field(key);
     if (!f) {
       std::vector<std::string> names;
