@@ -1,11 +1,14 @@
-// The enemy, girl and weapon templates as the rules find them: tags, bodies, trigger colliders,
-// the animator states every controller plays, which way the art faces, and a thrower's stone
-// thrown headless from its hand.
+// The enemy, girl and weapon templates as the rules find them: tags, bodies, trigger colliders and
+// behaviours, the animator states every controller plays, which way the art faces, and a
+// thrower's stone thrown headless from its hand by its controller.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "characters/PlayerManager.h"
+#include "characters/Player_Move.h"
+#include "enemies/enemy_managers.h"
 #include "platform/behaviour.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_art_library.h"
@@ -22,6 +25,10 @@ struct Character {
   const char* headTag;  ///< the child with the head trigger ("" when none)
   std::vector<std::string> states;
   int facing;  ///< +1: the art faces right at a positive horizontal scale, -1: left
+  /// The behaviours on the root, the body child and the head child.
+  std::vector<std::string> rootBehaviours;
+  const char* bodyListener;
+  const char* headListener;
 };
 
 const std::vector<std::string> kBoss = {"Idle", "Run", "attack", "Death"};
@@ -30,17 +37,33 @@ const std::vector<std::string> kThrower = {"ide", "Walk", "Attack", "Death"};
 const std::vector<std::string> kSpider = {"ide", "walk", "attack", "die"};
 
 const Character kCharacters[] = {
-    {"enemies/boss", "Boss", "Boss_Body", "head_boss", kBoss, -1},
-    {"enemies/boss2", "Boss", "Boss_Body", "head_boss", kBoss, -1},
-    {"enemies/goblin", "Boss", "Boss_Body", "head_boss", kGoblin, -1},
-    {"enemies/goblin2", "Boss2", "Boss_Body", "head_boss", kGoblin, -1},
-    {"enemies/goblin3", "Boss3", "Boss_Body", "head_boss", kGoblin, -1},
-    {"enemies/goblin4", "Boss4", "Boss_Body", "head_boss", kGoblin, -1},
-    {"enemies/thrower", "boss_throw", "Boss_Body", "head_boss", kThrower, -1},
-    {"enemies/thrower2", "boss_throw", "Boss_Body", "head_boss", kThrower, -1},
-    {"enemies/spider", "Untagged", "tag_spider_boss", "head_boss", kSpider, +1},
-    {"characters/girl", "Girl", "Girl_Body", "", {"idle", "fun", "jump", "die"}, +1},
+    {"enemies/boss", "Boss", "Boss_Body", "head_boss", kBoss, -1, {"Boss_Move", "Boss_Manager"}, "boss_listener",
+     "head_boss_listener"},
+    {"enemies/boss2", "Boss", "Boss_Body", "head_boss", kBoss, -1, {"Boss_Move2", "Boss_Manager2"}, "boss_listener2",
+     "head_boss_listener2"},
+    {"enemies/goblin", "Boss", "Boss_Body", "head_boss", kGoblin, -1, {"Boss_Move_Goblin", "Boss_Manager_Golbin"},
+     "boss_listener_goblin", "head_boss_Golbin"},
+    {"enemies/goblin2", "Boss2", "Boss_Body", "head_boss", kGoblin, -1, {"Boss_Move_Goblin2", "Boss_Manager_Golbin2"},
+     "boss_listener_goblin2", "head_boss_Golbin2"},
+    {"enemies/goblin3", "Boss3", "Boss_Body", "head_boss", kGoblin, -1, {"Boss_Move_Goblin3", "Boss_Manager_Golbin3"},
+     "boss_listener_goblin3", "head_boss_Golbin3"},
+    {"enemies/goblin4", "Boss4", "Boss_Body", "head_boss", kGoblin, -1, {"Boss_Move_Goblin4", "Boss_Manager_Golbin4"},
+     "boss_listener_goblin4", "head_boss_Golbin4"},
+    {"enemies/thrower", "boss_throw", "Boss_Body", "head_boss", kThrower, -1, {"Boss_Throw_Move", "Boss_Throw_Manager"},
+     "boss_throw_listner", "head_boss_throw"},
+    {"enemies/thrower2", "boss_throw", "Boss_Body", "head_boss", kThrower, -1,
+     {"Boss_Throw_Move2", "Boss_Throw_Manager2"}, "boss_throw_listner2", "head_boss_throw2"},
+    {"enemies/spider", "Untagged", "tag_spider_boss", "head_boss", kSpider, +1, {"Spider_MOVE", "Spider_Manager"},
+     "spider_listener", "head_spider_listen"},
+    {"characters/girl", "Girl", "Girl_Body", "", {"idle", "fun", "jump", "die"}, +1, {"Girl_Move", "Girl_Manager"},
+     "Girl_listen", ""},
 };
+
+bool hasBehaviour(const SceneObject* o, const std::string& type) {
+  for (auto& c : o->components())
+    if (c->typeInfo() && c->typeName() == type) return true;
+  return false;
+}
 
 SceneObject* childTagged(SceneObject* root, const std::string& tag) {
   for (SceneObject* c : root->children())
@@ -72,13 +95,16 @@ TEST_F(GameTest, EveryCharacterTemplateCarriesWhatItsRulesLookFor) {
     auto solids = root->getComponents<Collider>();
     ASSERT_FALSE(solids.empty());
     EXPECT_FALSE(solids.front()->isTrigger);
+    for (const std::string& b : c.rootBehaviours) EXPECT_TRUE(hasBehaviour(root, b)) << b;
     SceneObject* bodyChild = childTagged(root, c.bodyTag);
     ASSERT_NE(bodyChild, nullptr);
     EXPECT_TRUE(hasTrigger(bodyChild));
+    EXPECT_TRUE(hasBehaviour(bodyChild, c.bodyListener)) << c.bodyListener;
     if (*c.headTag) {
       SceneObject* head = childTagged(root, c.headTag);
       ASSERT_NE(head, nullptr);
       EXPECT_TRUE(hasTrigger(head));
+      EXPECT_TRUE(hasBehaviour(head, c.headListener)) << c.headListener;
       // The rules that read a collider's object name see an enemy's pieces by a name with "Boss",
       // the spider's excepted.
       if (std::string(c.rootTag) != "Untagged")
@@ -107,11 +133,23 @@ TEST_F(GameTest, EveryCharacterTemplateCarriesWhatItsRulesLookFor) {
     float eyeX = rig->pose(c.states.front(), 0)[eyes].apply({b.x + b.w / 2, b.y + b.h / 2}).x;
     EXPECT_GT(eyeX * c.facing, 0.05f);
   }
-  for (const char* weapon : {"hazards/sword", "hazards/mace"}) {
-    SceneObject* root = game.engine().instantiate(weapon, Vec3{x += 3, 0, 0});
+  // The weapons: their listener on a child (it acts on its parent), the clang on the body.
+  struct Weapon {
+    const char* templatePath;
+    const char* tag;
+    const char* listener;
+  };
+  for (const Weapon& w : {Weapon{"hazards/sword", "Weapon", "sword_listent23"}, Weapon{"hazards/mace", "mace_body", "mace_listen"}}) {
+    SCOPED_TRACE(w.templatePath);
+    SceneObject* root = game.engine().instantiate(w.templatePath, Vec3{x += 3, 0, 0});
+    EXPECT_EQ(root->tag, w.tag);
+    EXPECT_TRUE(hasBehaviour(root, "sound_weapon"));
+    bool listened = false;
+    for (SceneObject* child : root->children()) listened = listened || (hasBehaviour(child, w.listener) && hasTrigger(child));
+    EXPECT_TRUE(listened);
     const Rig* rig = art.rig(root->getComponent<RigRenderer>()->rig);
-    ASSERT_NE(rig, nullptr) << weapon;
-    EXPECT_NE(rig->clipForState("destroy"), nullptr) << weapon;
+    ASSERT_NE(rig, nullptr);
+    EXPECT_NE(rig->clipForState("destroy"), nullptr);
   }
 }
 
@@ -161,15 +199,14 @@ class ThrowTest : public GameTest {
     game.loadSceneJson(R"({"name": "t", "objects": [
       {"name": "ground", "position": [0, -0.8], "components": [{"type": "BoxCollider", "size": [12, 0.5]}]},
       {"id": "thrower", "template": "enemies/thrower", "position": [2, 0], "scale": [)" +
-                       std::to_string(-facing) + R"(, 1]},
-      {"template": "enemies/thrower_stone", "position": [1.6, -0.2],
+                       std::to_string(-facing) + R"(, 1],
+       "components": {"Boss_Throw_Move": {"Stone": {"ref": "stone"}}}},
+      {"id": "stone", "template": "enemies/thrower_stone", "position": [)" + std::to_string(2 + 0.35 * facing) + R"(, -0.2],
        "components": {"RigPartFollower": {"target": {"ref": "thrower"}}}},
       {"name": "target", "position": [)" + std::to_string(front) + R"(, 0], "components": [
          {"type": "BoxCollider", "size": [0.6, 1.1], "isTrigger": true}]}]})");
     thrower = game.find("Boss_Throw");
     stone = game.find("stone");
-    // As the thrower's controller does: the stone is harmless until the throw.
-    stone->getComponent<Collider>()->setEnabled(false);
     for (SceneObject* o : {thrower, thrower->findChild("Boss_Throw_body"), thrower->findChild("Boss_Throw_head"),
                            game.find("target")})
       o->addComponent<StoneEar>();
@@ -188,8 +225,9 @@ TEST_F(ThrowTest, TheStoneLeavesTheHandOnTheThrowAndHitsWhatStandsInFront) {
     Vec2 held = stone->position().xy();
     EXPECT_NEAR(held.y, -0.16, 0.15);
     EXPECT_GT((held.x - 2) * facing, 0.2f);  // in front of the thrower
-    thrower->getComponent<Animator>()->play("Attack");
-    stone->getComponent<Collider>()->setEnabled(true);
+    EXPECT_FALSE(stone->getComponent<Collider>()->enabled());  // harmless until the throw
+    Boss_Throw_Manager::Boss_Move->boss_attack();
+    EXPECT_TRUE(stone->getComponent<Collider>()->enabled());
     game.run(0.3);
     EXPECT_FALSE(stone->getComponent<RigPartFollower>()->released());
     game.run(0.1);
@@ -202,7 +240,58 @@ TEST_F(ThrowTest, TheStoneLeavesTheHandOnTheThrowAndHitsWhatStandsInFront) {
     EXPECT_EQ(heard("Boss_Throw_body trigger"), 0);
     EXPECT_EQ(heard("Boss_Throw collision"), 0);
     EXPECT_NEAR(thrower->position().x, 2, 0.02);
+    EXPECT_EQ(thrower->getComponent<Animator>()->currentState(), "Attack");  // alive
   }
+}
+
+// ---- a player, a sword and a goblin, as a level puts them -----------------------------------
+
+/// The player walks right into a goblin, picking up the sword on the way or not.
+class SwordAndGoblinTest : public GameTest {
+ protected:
+  void play(bool withSword) {
+    std::string sword = withSword ? R"({"template": "hazards/sword", "position": [-0.9, -0.49]},)" : "";
+    game.loadSceneJson(R"({"name": "t", "objects": [
+      {"name": "ground", "position": [0, -0.8], "components": [{"type": "BoxCollider", "size": [12, 0.5]}]},
+      {"template": "characters/player", "position": [-2, 0]},)" + sword + R"(
+      {"template": "enemies/goblin", "position": [1.2, -0.13]}]})");
+    game.run(0.3);
+    PlayerManager::player_move->moveRight();
+    // Picking the sword up stops the player; it walks on in the armed form, as the level's
+    // walk rules send it.
+    for (int i = 0; i < 600 && !goblinState("die") && !playerDead(); ++i) {
+      game.run(Engine::kTickSeconds);
+      Player_Move* move = PlayerManager::player_move.get();
+      if (move->move_index == 0 && !move->LOCK_ACTION && playerState() == "41_ Sword") move->moveRight_sword();
+    }
+    game.run(2.0);
+  }
+  bool goblinState(const std::string& state) {
+    for (auto& e : game.trace("animator"))
+      if (e.value("object", "") == "Boss_Goblin" && e.value("state", "") == state) return true;
+    return false;
+  }
+  std::string playerState() { return game.find("contentPlayer")->getComponent<Animator>()->currentState(); }
+  bool playerDead() { return PlayerManager::player_move->DIE_PLAYER; }
+};
+
+TEST_F(SwordAndGoblinTest, ThePickedUpSwordArmsThePlayerAndTheGoblinFalls) {
+  play(true);
+  EXPECT_EQ(game.find("sword"), nullptr);  // taken
+  EXPECT_TRUE(goblinState("die"));
+  EXPECT_FALSE(goblinState("attack"));
+  EXPECT_FALSE(playerDead());
+  bool shown = false;
+  for (auto& e : game.trace("activate"))
+    shown = shown || (e.value("object", "") == "sword_player" && e.value("active", false));
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(SwordAndGoblinTest, UnarmedThePlayerMeetsTheGoblinsBlow) {
+  play(false);
+  EXPECT_TRUE(goblinState("attack"));
+  EXPECT_FALSE(goblinState("die"));
+  EXPECT_TRUE(playerDead());
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ inline constexpr char kTreasureBodyTag[] = "treasure_body";
 inline constexpr char kSpikeBoardTag[] = "ban_chong_body";
 /// A fluid particle.
 inline constexpr char kParticleTag[] = "DynamicParticle";
+/// A chain link, which a swipe cuts.
+inline constexpr char kLinkTag[] = "Link";
 /// The roots of the enemies: the bosses and the first goblin; the other goblins; the throwers.
 inline constexpr char kBossTag[] = "Boss";
 inline constexpr char kBoss2Tag[] = "Boss2";

@@ -57,6 +57,7 @@ void Input::pressAt(Vec2 screenPos) {
   m_held = true;
   m_screenPos = screenPos;
   m_phase = TouchPhase::Began;
+  m_pressOnInterface = true;
   if (uiHitTest) {
     if (SceneObject* button = uiHitTest(screenPos)) {
       m_pressedButton = button;
@@ -64,6 +65,7 @@ void Input::pressAt(Vec2 screenPos) {
     }
   }
   if (uiBlocks && uiBlocks(screenPos)) return;
+  m_pressOnInterface = false;
   Camera* cam = Camera::main();
   if (!cam) return;
   Vec2 world = cam->screenToWorld(screenPos);

@@ -24,6 +24,9 @@ class Input {
 
   // -- read by the rules ----------------------------------------------------------------------
   bool pointerHeld() const { return m_held; }
+  /// True while the held press began on a UI button or panel: such a press belongs to the
+  /// interface, and a swipe that starts there acts on nothing in the world.
+  bool pressStartedOnInterface() const { return m_held && m_pressOnInterface; }
   /// Pixels, origin top left of the window / screenshot.
   Vec2 pointerScreenPosition() const { return m_screenPos; }
   /// The pointer's world position under the main camera.
@@ -67,6 +70,7 @@ class Input {
   Engine& m_engine;
   std::vector<Event> m_queue;
   bool m_held = false;
+  bool m_pressOnInterface = false;
   Vec2 m_screenPos{};
   TouchPhase m_phase = TouchPhase::None;
   std::vector<Key> m_keysReleased;
