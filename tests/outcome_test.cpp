@@ -100,7 +100,7 @@ TEST(ProgressStore, AdAndStoreSettingsComeFromTheSettingsFile) {
   EXPECT_FALSE(GM::id_ads_reward().empty());
   EXPECT_FALSE(GM::app_id_ads().empty());
   EXPECT_FALSE(GM::test_device_ids().empty());
-  EXPECT_EQ(GM::store_host(), "play.google.com");
+  EXPECT_EQ(GM::store_host(), "store.example") << "a neutral placeholder until the release sets it";
   EXPECT_FALSE(GM::app_package_id().empty());
 }
 

@@ -130,6 +130,39 @@ TEST(DynamicParticle, LavaBurningTreasureFailsTheLevelOnce) {
   EXPECT_TRUE(PlayerManager::player_move->DIE_PLAYER);
 }
 
+TEST(DynamicParticle, SteamAndBurnedTreasureDriftUpSlowlyEnoughToRead) {
+  spine::Run run("lava_burns_gold.json");
+  double burned = -1;
+  while (run.engine->time() < 3 && burned < 0) {
+    run.step();
+    for (auto* o : run.engine->findAllWithTag("DynamicParticle"))
+      if (o->name == "VANG" && o->getComponent<DynamicParticle>()->currentState == STATES::GAS)
+        burned = run.engine->time();
+  }
+  ASSERT_GT(burned, 0);
+  Camera* camera = Camera::main();
+  ASSERT_NE(camera, nullptr);
+  const float top = camera->gameObject().position().y + camera->orthographicSize;  // before the zoom
+  // Past the fail panel (1.1 s, then 1 s): the burned gold is still in the level's view, drifting.
+  run.until(burned + 2.5);
+  int gas = 0;
+  for (auto* o : run.engine->findAllWithTag("DynamicParticle")) {
+    if (o->getComponent<DynamicParticle>()->currentState != STATES::GAS) continue;
+    ++gas;
+    EXPECT_LT(o->position().y, top) << "gone off the top of the screen";
+    EXPECT_LE(o->getComponent<Rigidbody>()->velocity().y, 2.0f);
+  }
+  EXPECT_GT(gas, 0);
+
+  // Steam lives 1.5 s; half way through it has not gone far.
+  spine::Run steam("water_on_lava.json");
+  ASSERT_GT(stepUntilStateChanges(steam, "DUNG_NHAM", STATES::LAVA, 3), 0);
+  const float y0 = steam.findAny("DUNG_NHAM")->position().y;
+  steam.step(45);
+  ASSERT_NE(steam.findAny("DUNG_NHAM"), nullptr);
+  EXPECT_LT(steam.findAny("DUNG_NHAM")->position().y - y0, 1.5f);
+}
+
 TEST(DynamicParticle, TheBurnedTreasureFailStandsEvenWhenTheLavaFadesFirst) {
   spine::Run run("lava_burns_gold.json");
   // This lava vanishes half a second after it falls: long before the fail is due.

@@ -189,6 +189,10 @@ TEST(RewardedAdsTest, ExtraHeartVideoAddsOneHeartUpToThree) {
     int expected = std::min(hearts + 1, 3);
     EXPECT_EQ(storedInt(game, "life_player", -1), expected);
     EXPECT_EQ(game.find("heart_count")->getComponent<UIText>()->text, std::to_string(expected));
+    int red = 0;  // the icons follow the count, not only the number
+    for (const char* tag : {"hear1", "hear2", "heart3"})
+      red += game.find(std::string("icon_") + tag)->getComponent<UIImage>()->color == Color{1, 0, 0, 1};
+    EXPECT_EQ(red, expected);
     EXPECT_EQ(watch->getComponent<UIImage>()->sprite, "icon_reload") << "a fresh video is loading";
   }
 }

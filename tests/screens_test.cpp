@@ -442,8 +442,8 @@ TEST(CameraFit, KeepsThePortraitShapeOnAnyScreen) {
 }
 
 TEST(StorePage, EncodesTheAppIdAndRefusesAHostThatIsNotAPlainName) {
-  EXPECT_EQ(store_page::buildUrl("play.google.com", "com.pinfall.game"),
-            "https://play.google.com/store/apps/details?id=com.pinfall.game");
+  EXPECT_EQ(store_page::buildUrl("store.example", "com.pinfall.game"),
+            "https://store.example/store/apps/details?id=com.pinfall.game");
   EXPECT_EQ(store_page::buildUrl("store.example:8443", "a b&c=d/é"),
             "https://store.example:8443/store/apps/details?id=a%20b%26c%3Dd%2F%C3%A9");
   for (const char* host : {"", "evil.example/path?", "a.example@b.example", "javascript:alert(1)",

@@ -2,6 +2,7 @@
 
 #include "ads/ad_requests.h"
 #include "core/GameManagerTarvex.h"
+#include "core/hud.h"
 #include "platform/engine.h"
 #include "platform/render/render_components.h"
 #include "platform/trace.h"
@@ -72,6 +73,8 @@ void load_reward_win::HandleRewardedAdClosed() {
     GameManagerTarvex::saveNumberLIFE(GameManagerTarvex::getNumberLife() + 1);  // refused above 3
     if (UIText* text = textview_number_tip.get())
       text->text = std::to_string(GameManagerTarvex::getNumberLife());
+    // The heart icons on show follow the new count, as the panel painted them when it opened.
+    hud::paintHearts(GameManagerTarvex::getNumberLife(), hud::kPanelHeartGrey, true);
   }
   loadnewAdReward();
 }

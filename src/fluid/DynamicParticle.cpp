@@ -13,8 +13,9 @@
 
 namespace {
 
-/// Gas stops getting lift while it rises faster than this (units per second).
-constexpr float kGasLiftSpeedLimit = 50.0f;
+/// Gas stops getting lift while it rises faster than this (units per second): steam and burned
+/// treasure drift up slowly enough to be read before they leave the screen.
+constexpr float kGasLiftSpeedLimit = 1.5f;
 /// The picture stretches by speed / this.
 constexpr float kStretchSpeed = 30.0f;
 /// Steam made by a reaction lasts this long before halving.
@@ -134,8 +135,9 @@ void DynamicParticle::update() {
     case STATES::NONE:
       return;
     case STATES::GAS:
+      // The lift is the push a body of one kilogram gets: a light particle must not shoot away.
       if (auto* body = gameObject().getComponent<Rigidbody>())
-        if (body->velocity().y < kGasLiftSpeedLimit) body->addForce({0, GAS_FLOATABILITY});
+        if (body->velocity().y < kGasLiftSpeedLimit) body->addForce({0, GAS_FLOATABILITY * body->mass});
       fade();
       return;
     default:

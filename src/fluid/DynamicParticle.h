@@ -20,7 +20,8 @@ ENUM_FIELD_NAMES(STATES, WATER, LAVA, GAS, VANG, KIMKUONG, KIMKUONG_DO, ROCK, GA
 
 class DynamicParticle : public Behaviour {
  public:
-  /// Upward force given to gas each frame while it rises slower than 50 units per second.
+  /// Upward push given to gas each frame, as to a body of one kilogram (scaled by the particle's
+  /// mass), while it rises slower than a slow drift.
   static constexpr float GAS_FLOATABILITY = 7.0f;
 
   /// The material state (the particle's asset or level may store one; NONE becomes WATER).

@@ -14,6 +14,7 @@
 #include "platform/render/render_components.h"
 #include "platform/render/render_part_follower.h"
 #include "platform/render/render_state_objects.h"
+#include "platform/render/ui_animation.h"
 #include "platform/scene_manager.h"
 #include "platform/store.h"
 #include "platform/template_library.h"
@@ -138,6 +139,7 @@ void Engine::simulate() {
   runSequences();                        // 6. timed sequences, then what the animators' states
   applyAnimatorStateObjects();           //    show and what their rig parts carry
   followRigParts();
+  animateUi();                           //    and the UI's animation clips
 }
 
 void Engine::holdGame(bool held) {

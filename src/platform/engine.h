@@ -59,7 +59,8 @@ struct EngineConfig {
 ///  5. update() of every active and enabled behaviour;
 ///  6. timed sequences whose wait has elapsed resume; then the objects that animator states
 ///     switch on and off are switched (AnimatorStateObjects), and the objects that rig parts
-///     carry take their parts' poses (RigPartFollower);
+///     carry take their parts' poses (RigPartFollower), and the UI takes its clips' poses
+///     (UIAnimation);
 ///  7. removals and deferred physics changes are applied;
 ///  8. render.
 /// While the game is held (holdGame, a full-screen ad) a tick runs only input, ad events,

@@ -61,6 +61,7 @@ void click_feature_button::restartLevel() {
 }
 
 void click_feature_button::LoadMenuScene() {
+  screens::sound().stopLava_Background();  // the lava's loop ends with the level, whichever way out
   screens::playClick();
   showLoadingOverlay();
   startSequence(LoadScene(kMenuScene));
@@ -76,6 +77,7 @@ void click_feature_button::loadSkipLevel() {
   if (!engine().scenes().exists(levelSceneName(next))) return;
   GameManagerTarvex::saveNumberScore(coins - GameManagerTarvex::NUM_SCORE_SKIP_LEVEL);
   isRealyClick = true;
+  screens::sound().stopLava_Background();
   showLoadingOverlay();
   startSequence(LoadSceneFaster(levelSceneName(next)));
 }

@@ -128,6 +128,7 @@ void win_fail_click::goToNextLevel() {
 void win_fail_click::reLoadLevel() {
   if (isRealyClick) return;
   isRealyClick = true;
+  screens::sound().stopLava_Background();
   screens::playClick();
   showLoadingOverlay();
   startSequence(LoadSceneFaster(levelSceneName(GameManagerTarvex::getCurrentLevel())));

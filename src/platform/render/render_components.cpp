@@ -140,6 +140,7 @@ void tickParticleEffects(float dt) {
 
 void UIButton::click() {
   if (!interactable || !isActiveAndEnabled()) return;
+  ++clicks;
   SceneObject* on = target ? target.get() : &gameObject();
   Engine::current().trace().emit("click", {{"object", gameObject().name}});
   for (auto& c : on->components()) {

@@ -178,6 +178,8 @@ class UIButton : public Component {
   std::string behaviour;
   std::string method;
   bool interactable = true;
+  /// Clicks that reached the bound operation so far (a press animation follows them).
+  unsigned clicks = 0;
   /// Calls the bound operation (the window's click and the action script's "click").
   void click();
 };

@@ -1,0 +1,122 @@
+// The openers a passing pin sets off, one table row per opener: the player stands left of a zone
+// that the pins slide through, and the marker lies right of it. Each row tells which pins are
+// pulled, when the walk starts after the pull and where the player ends: stopped at the marker,
+// walked on to the wall, or still at home.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+enum class Ends { Home, AtMarker, AtWall };
+
+struct OpenerCase {
+  const char* opener;
+  /// The opener's fields, as JSON members ("" for none but the target).
+  const char* fields;
+  /// The pins pulled, one after another, each a pin of the scene (keyA, keyB, keyC, key14,
+  /// key15, key19).
+  std::vector<const char*> pulls;
+  /// Seconds from the last pull to the first step of the walk (negative: no walk).
+  double walkAfter;
+  Ends ends;
+};
+
+constexpr double kHomeX = -2.0, kMarkerX = 1.0;
+
+std::string sceneFor(const OpenerCase& c) {
+  std::string fields = std::string(R"("target": {"ref": "marker"})") + (*c.fields ? ", " : "") + c.fields;
+  std::string pins;
+  const char* names[] = {"keyA", "keyB", "keyC", "key14", "key15", "key19"};
+  for (int i = 0; i < 6; ++i) {
+    const std::string n = names[i], y = std::to_string(-1.0 + 0.4 * i);
+    pins += R"(, {"name": ")" + n + R"(", "template": "puzzle/drag_key_1", "position": [-2.2, )" + y +
+            R"(], "components": {"drag_key_1": {"targetPoint": {"ref": "t_)" + n + R"("}}}},
+      {"id": "t_)" + n + R"(", "name": "t_)" + n + R"(", "position": [2.6, )" + y + "]}";
+  }
+  return std::string(R"({"name": "openers", "camera": {"size": 6.4}, "objects": [
+    {"name": "outcome", "components": [{"type": "Triger_Win_Fail"}]},
+    {"template": "cave/shell"},
+    {"name": "Player", "template": "characters/player", "position": [-2, -3.88]},
+    {"id": "marker", "name": "marker", "position": [1, -3.88]},
+    {"name": "zone", "position": [-0.4, 0], "components": [
+      {"type": "BoxCollider", "isTrigger": true, "size": [0.3, 2.6]},
+      {"type": ")") + c.opener + R"(", )" + fields + "}]}" + pins + "]}";
+}
+
+double firstRun(const GameHarness& game) {
+  for (auto& e : game.trace("animator"))
+    if (e.value("object", "") == "contentPlayer" && e.value("state", "") == "13_ Run") return e["t"].get<double>();
+  return -1;
+}
+
+class KeyOpenerTest : public GameTest, public ::testing::WithParamInterface<OpenerCase> {};
+
+TEST_P(KeyOpenerTest, APassingPinSetsOffTheWalkItsRowDescribes) {
+  const OpenerCase& c = GetParam();
+  game.loadSceneJson(sceneFor(c));
+  std::string actions;
+  double t = 0.5, last = 0;
+  for (const char* pin : c.pulls) {
+    actions += std::string(actions.empty() ? "" : ", ") + R"({"t": )" + std::to_string(t) + R"(, "tap": ")" + pin + "\"}";
+    last = t;
+    t += 0.5;
+  }
+  game.applyActions(R"({"actions": [)" + actions + "]}");
+  game.run(last + 9);
+  const double run = firstRun(game);
+  if (c.walkAfter < 0) {
+    EXPECT_LT(run, 0) << "the player walked";
+  } else {
+    ASSERT_GT(run, 0) << "the player never walked";
+    // The pin takes a few frames to reach the zone.
+    EXPECT_GE(run - last, c.walkAfter);
+    EXPECT_LT(run - last, c.walkAfter + 0.15);
+  }
+  const double x = game.find("contentPlayer")->position().x;
+  switch (c.ends) {
+    case Ends::Home: EXPECT_NEAR(x, kHomeX, 0.05); break;
+    case Ends::AtMarker: EXPECT_NEAR(x, kMarkerX, 0.1); break;
+    case Ends::AtWall: EXPECT_GT(x, 2.6); break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KeyOpenerTest,
+    ::testing::Values(
+        // Fixed pin names, no stop: the player walks on to the wall.
+        OpenerCase{"lisner_key_open", "", {"key15"}, 0, Ends::AtWall},
+        OpenerCase{"lisner_key_open", "", {"key14"}, -1, Ends::Home},
+        OpenerCase{"lisner_key_open20", "", {"key14"}, 0, Ends::AtWall},
+        OpenerCase{"lisner_key_open27", "", {"key19"}, 0, Ends::AtMarker},
+        // The level's pin name; once; the walk stops at the marker.
+        OpenerCase{"listen_key_67", R"("nameKey": "keyA")", {"keyA"}, 0, Ends::AtMarker},
+        OpenerCase{"listen_key_67", R"("nameKey": "keyA")", {"keyB"}, -1, Ends::Home},
+        OpenerCase{"listen_open_key_80", R"("namekey": "keyA")", {"keyA"}, 0.5, Ends::AtMarker},
+        OpenerCase{"listen_open_key40", R"("namekey": "keyA")", {"keyA"}, 0.5, Ends::AtMarker},
+        OpenerCase{"listen_open_key29", R"("namekey": "keyA")", {"keyA"}, 0.5, Ends::AtMarker},
+        OpenerCase{"listern_key_36", R"("namekey": "keyA")", {"keyA"}, 0.5, Ends::AtMarker}),
+    [](const auto& info) {
+      std::string name = std::string(info.param.opener) + "_" + std::to_string(info.index);
+      return name;
+    });
+
+// The opener that does nothing has no settings at all.
+TEST_F(GameTest, TheEmptyOpenerOfItsLevelDoesNothing) {
+  game.loadSceneJson(R"({"name": "inert", "objects": [
+    {"template": "cave/shell"},
+    {"name": "Player", "template": "characters/player", "position": [-2, -3.88]},
+    {"name": "zone", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [6, 6]},
+                                    {"type": "listern_open_key_29"}]},
+    {"name": "keyA", "template": "puzzle/drag_key_1", "position": [-2.2, 0],
+     "components": {"drag_key_1": {"targetPoint": {"ref": "t"}}}},
+    {"id": "t", "name": "t", "position": [2.6, 0]}]})");
+  game.applyActions(R"({"actions": [{"t": 0.5, "tap": "keyA"}]})");
+  game.run(4);
+  EXPECT_NEAR(game.find("contentPlayer")->position().x, kHomeX, 0.05);
+}
+
+}  // namespace
