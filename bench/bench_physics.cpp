@@ -1,7 +1,9 @@
 // Particles poured into a basin, stepped by the engine and by raw Box2D with the same settings,
-// in the same run; then the load time of the largest scene we ship or test with, and peak memory.
+// in the same run; then the game's own drop (its template, behaviour, mass and friction) poured the
+// same way; then the load time of the largest scene we ship or test with, and peak memory.
 #include "bench_physics.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -17,6 +19,8 @@
 #include <box2d/box2d.h>
 #include <nlohmann/json.hpp>
 
+#include "bench/tick_stats.h"
+#include "fluid/DynamicParticle.h"
 #include "platform/behaviour.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
@@ -180,6 +184,7 @@ struct RawSide {
 };
 
 struct Comparison {
+  TickStats engine;
   double engineMs = 0, rawMs = 0;
   long hits = 0;
   float engineHeight = 0, rawHeight = 0;
@@ -193,22 +198,82 @@ Comparison compare(int count, int ticks) {
   engine.step();  // start steps, outside the timing
   raw.step();
   double engineMs = 0, rawMs = 0;
+  std::vector<double> engineTicks;
   for (int t = 0; t < ticks; ++t) {
     auto t0 = Clock::now();
     engine.step();
     auto t1 = Clock::now();
     raw.step();
     auto t2 = Clock::now();
-    engineMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    engineTicks.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    engineMs += engineTicks.back();
     rawMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
   }
   Comparison c;
+  c.engine = TickStats::of(engineTicks);
   c.engineMs = engineMs / ticks;
   c.rawMs = rawMs / ticks;
   c.hits = engine.hits();
   c.engineHeight = engine.meanHeight();
   c.rawHeight = raw.meanHeight();
   return c;
+}
+
+/// Bytes the heap holds now.
+size_t heapBytes() {
+  struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+struct DropRun {
+  TickStats ticks;
+  double kbPerDrop = 0;
+  long fixtures = 0, pictures = 0;  ///< collider components and picture objects, all drops
+};
+
+/// The game's drop, as a level or an emitter makes it (the particle template), in the state given,
+/// poured into the same basin as the circles.
+DropRun realDrops(int count, int ticks, STATES state) {
+  TypeRegistry::resetStatics();
+  EngineConfig config;
+  config.assetsDir = kAssetsDir;
+  Engine engine(config);
+  Scene& scene = engine.scene();
+  for (const Box& b : kBasin) {
+    SceneObject* o = scene.createObject("basin");
+    o->setPosition({b.centre.x, b.centre.y, 0});
+    auto box = std::make_unique<BoxCollider>();
+    box->size = {b.half.x * 2, b.half.y * 2};
+    o->adoptComponent(std::move(box));
+  }
+  engine.step();
+  DropRun run;
+  size_t before = heapBytes();
+  std::vector<SceneObject*> drops;
+  for (int i = 0; i < count; ++i) {
+    b2Vec2 p = startOf(i);
+    SceneObject* o = engine.instantiate("LiquidPhysics/DynamicParticle", {p.x, p.y, 0});
+    if (auto* d = o ? o->getComponent<DynamicParticle>() : nullptr) d->SetState(state);
+    drops.push_back(o);
+  }
+  engine.step();  // start steps and the first physics step build every fixture
+  run.kbPerDrop = (static_cast<double>(heapBytes()) - static_cast<double>(before)) / 1024.0 / count;
+  for (SceneObject* o : drops) {
+    std::vector<SceneObject*> stack{o};
+    while (!stack.empty()) {
+      SceneObject* x = stack.back();
+      stack.pop_back();
+      ++run.pictures;
+      for (SceneObject* c : x->children()) stack.push_back(c);
+    }
+    --run.pictures;  // the drop itself
+    run.fixtures += static_cast<long>(o->getComponents<Collider>().size());
+  }
+  std::vector<double> ms;
+  ms.reserve(static_cast<size_t>(ticks));
+  for (int t = 0; t < ticks; ++t) ms.push_back(timeMs([&] { engine.step(); }));
+  run.ticks = TickStats::of(ms);
+  return run;
 }
 
 /// The largest scene file among the game's scenes and the test fixtures.
@@ -327,13 +392,25 @@ int runPhysicsBench(const std::vector<std::string>& args) {
               "circles of radius %.2f poured into a basin\n",
               ticks, Engine::kTickSeconds, PhysicsWorld::kVelocityIterations,
               PhysicsWorld::kPositionIterations, kParticleRadius);
-  std::printf("%8s %16s %13s %7s %12s %14s\n", "circles", "engine ms/tick", "raw ms/tick", "ratio",
-              "collisions", "mean height");
+  std::printf("%8s %16s %8s %8s %13s %7s %12s %14s\n", "circles", "engine ms/tick", "p99", "max",
+              "raw ms/tick", "ratio", "collisions", "mean height");
   for (int n : counts) {
     Comparison c = compare(n, ticks);
-    std::printf("%8d %16.3f %13.3f %7.3f %12ld %7.2f/%.2f\n", n, c.engineMs, c.rawMs,
-                c.rawMs > 0 ? c.engineMs / c.rawMs : 0.0, c.hits, c.engineHeight, c.rawHeight);
+    std::printf("%8d %16.3f %8.3f %8.3f %13.3f %7.3f %12ld %7.2f/%.2f\n", n, c.engineMs, c.engine.p99Ms,
+                c.engine.maxMs, c.rawMs, c.rawMs > 0 ? c.engineMs / c.rawMs : 0.0, c.hits,
+                c.engineHeight, c.rawHeight);
     std::fflush(stdout);
+  }
+  std::printf("the game's drop (LiquidPhysics/DynamicParticle) poured the same way, %d ticks:\n", ticks);
+  std::printf("%8s %-7s %12s %8s %8s %10s %14s\n", "drops", "state", "mean ms", "p99", "max",
+              "KB/drop", "colliders");
+  for (int n : counts) {
+    for (auto [state, name] : {std::pair{STATES::WATER, "water"}, std::pair{STATES::VANG, "gold"}}) {
+      DropRun r = realDrops(n, ticks, state);
+      std::printf("%8d %-7s %12.3f %8.3f %8.3f %10.1f %9ld (+%ld pictures)\n", n, name, r.ticks.meanMs,
+                  r.ticks.p99Ms, r.ticks.maxMs, r.kbPerDrop, r.fixtures / n, r.pictures / n);
+      std::fflush(stdout);
+    }
   }
   benchSceneLoad();
   rusage usage{};

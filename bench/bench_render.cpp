@@ -133,5 +133,10 @@ int runRenderBench(const std::vector<std::string>& args) {
   std::printf("  frame / tick:                  %.2f  (%s)\n", tickMs > 0 ? frameMs / tickMs : 0.0,
               frameMs <= tickMs ? "within the goal: drawing costs no more than the tick"
                                 : "over the goal: drawing costs more than the tick");
+  // A displayed frame at 60 Hz holds one tick and one drawing.
+  const double budgetMs = 1000.0 / Engine::kTicksPerSecond;
+  std::printf("  tick + frame:                  %.3f ms of the %.1f ms budget of a 60 Hz frame (%.0f%%, %s)\n",
+              tickMs + frameMs, budgetMs, 100 * (tickMs + frameMs) / budgetMs,
+              tickMs + frameMs <= budgetMs ? "within it" : "over it: frames will be dropped");
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "platform/scene.h"
 #include "platform/render/render_components.h"
 #include "platform/scene_manager.h"
+#include "platform/store.h"
 #include "platform/scene_object.h"
 #include "test_support.h"
 
@@ -133,7 +134,8 @@ TEST_P(LevelTest, SolutionWins) {
 TEST_P(LevelTest, DoingNothingDoesNotWin) {
   game.loadScene(scene());
   game.run(20);
-  EXPECT_EQ(game.outcome(), "none");
+  // Undecided, or lost where the danger comes by itself (a boss walking up to the player).
+  EXPECT_NE(game.outcome(), "win");
   expectInsideTheCave("after 20 s of nothing");
 }
 
@@ -260,20 +262,30 @@ TEST_F(LevelFlowTest, LaterLevelsCarryNoTutorial) {
   EXPECT_FALSE(game.store().contains("direction_level_2"));
 }
 
-TEST_F(LevelFlowTest, WinningLevelEightOffersTheRateDialogAndNextFallsBackToTheMenu) {
+TEST_F(LevelFlowTest, WinningLevelEightOffersTheRateDialogAndNextLoadsLevelNine) {
   game.loadScene("level_8");
   game.applyActionsFile(solutionFile(8));
   game.run(lastActionTime(8) + 8);
   ASSERT_EQ(game.outcome(), "win");
   EXPECT_NE(game.find("win_rate_dialog"), nullptr) << "the rate dialog on level 8";
-
-  // There is no level 9 yet: the request is refused with a log line and the menu loads.
   const double t = game.now() + 0.5;
   game.applyActions(R"({"actions": [{"t": )" + std::to_string(t) + R"(, "click": "next_button"}]})");
   game.run(6);
+  EXPECT_EQ(game.engine().scenes().activeSceneName(), "level_9");
+}
+
+// Past the last shipped level the menu's start has no level to load: the request is refused
+// with a log line and the menu stays.
+TEST_F(LevelFlowTest, TheMenusStartAfterTheLastLevelStaysOnTheMenuWithALogLine) {
+  const int next = shippedLevels().back() + 1;
+  game.engine().store().setInt("unlock_level", next);
+  game.loadScene("menu");
+  game.applyActions(R"({"actions": [{"t": 0.5, "click": "start_button"}]})");
+  game.run(6);
   EXPECT_EQ(game.engine().scenes().activeSceneName(), "menu");
   bool refused = false;
-  for (auto& e : game.trace("log")) refused |= e.dump().find("level_9") != std::string::npos;
+  for (auto& e : game.trace("log"))
+    refused |= e.dump().find("level_" + std::to_string(next)) != std::string::npos;
   EXPECT_TRUE(refused) << "a log line about the missing level";
 }
 

@@ -18,7 +18,7 @@ const char* const kUsage =
     "usage: pinfall [--assets DIR] [--data-dir DIR] [--frames N] [--startup-time] | [run SCENE [--actions FILE] [--seconds N] [--data-dir DIR] [--utc SECONDS] "
     "[--ads fill|none] [--screenshot T:FILE.png]... [--trace] [--assets DIR] | "
     "orders SCENE [--gap S] [--jobs N] [--assets DIR] | play SCENE [--actions FILE] [--data-dir DIR] [--assets DIR] | "
-    "validate [--assets DIR] | bench physics|render]";
+    "validate [--assets DIR] | bench physics|render|levels]";
 
 int bad(std::ostream& err, const std::string& message) {
   err << "pinfall: " << message << " (" << kUsage << ")\n";
@@ -214,12 +214,13 @@ int runCommandLine(const std::vector<std::string>& args, const AppEntryPoints& e
     return runValidate(assets, out, err);
   }
   if (cmd == "bench") {
-    if (args.size() < 2) return bad(err, "bench needs physics or render");
+    if (args.size() < 2) return bad(err, "bench needs physics, render or levels");
     std::vector<std::string> rest(args.begin() + 2, args.end());
     const auto& entry = args[1] == "physics" ? entries.physicsBench
                         : args[1] == "render" ? entries.renderBench
+                        : args[1] == "levels" ? entries.levelsBench
                                               : nullptr;
-    if (args[1] != "physics" && args[1] != "render") return bad(err, "unknown benchmark '" + args[1] + "'");
+    if (args[1] != "physics" && args[1] != "render" && args[1] != "levels") return bad(err, "unknown benchmark '" + args[1] + "'");
     if (!entry) {
       err << "pinfall: bench " << args[1] << " is not linked into this program\n";
       return 2;

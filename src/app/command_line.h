@@ -8,7 +8,7 @@
 //   pinfall play SCENE [--actions FILE] [--data-dir DIR] [--assets DIR]
 //                                 the scene in the window, the script replayed in real time
 //   pinfall validate [--assets DIR]  checks every scene and template (and art and sounds)
-//   pinfall bench physics|render  the benchmarks
+//   pinfall bench physics|render|levels  the benchmarks
 //
 // Exit status: 0 on a completed run, 1 when validate finds errors, 2 on bad arguments, unreadable
 // files or a broken scene, with a one-line message on stderr first. --assets points a run or a
@@ -26,6 +26,7 @@
 struct AppEntryPoints {
   std::function<int(const std::vector<std::string>&)> physicsBench;
   std::function<int(const std::vector<std::string>&)> renderBench;
+  std::function<int(const std::vector<std::string>&)> levelsBench;
 };
 
 /// Runs one command; `args` excludes the program name. Output goes to `out` and `err`.

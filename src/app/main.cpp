@@ -1,6 +1,7 @@
 // pinfall: the game in a window, or a headless run, a check or a benchmark (see command_line.h).
 #include <iostream>
 
+#include "../../bench/bench_levels.h"
 #include "../../bench/bench_physics.h"
 #include "../../bench/bench_render.h"
 #include "app/command_line.h"
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
   AppEntryPoints entries;
   entries.physicsBench = runPhysicsBench;
   entries.renderBench = runRenderBench;
+  entries.levelsBench = runLevelsBench;
   return runCommandLine(std::vector<std::string>(argv + 1, argv + argc), entries, std::cout, std::cerr);
 }

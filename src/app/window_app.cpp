@@ -304,6 +304,8 @@ std::unique_ptr<WindowApp> WindowApp::open(const WindowOptions& options, std::os
   impl->engine = std::make_unique<Engine>(config);
   Engine& engine = *impl->engine;
   engine.trace().logToStderr = true;
+  // The first screen does not wait for the sounds: they are made on a worker while it shows.
+  engine.audio().synthesizeInBackground(true);
   engine.audio().setOutput(options.audioOutput ? options.audioOutput() : makeSdlAudioOutput());
   auto backend = std::make_unique<WindowRenderBackend>(impl->renderer, config.assetsDir / "art");
   impl->backend = backend.get();

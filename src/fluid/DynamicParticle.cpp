@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render_components.h"
 #include "platform/type_registry.h"
 
 namespace {
@@ -66,6 +67,8 @@ REGISTER_TYPE(DynamicParticle, t) {
   t.field(FIELD(currentState));
   t.field(FIELD(currentImage));
   t.field(FIELD(particleImages));
+  t.field(FIELD(particleSprites));
+  t.field(FIELD(pictureSortingOrder));
   t.field(FIELD(particleLifeTime));
 }
 REGISTER_STATIC_RESET(&DynamicParticle::resetStatics);
@@ -116,13 +119,29 @@ void DynamicParticle::SetState(STATES newState) {
   startTime = engine().time();
   if (body) body->setVelocity({0, 0});
   if (currentImage) currentImage->setActive(false);
-  int index = static_cast<int>(newState);
-  if (index < static_cast<int>(particleImages.size()) && particleImages[index]) {
-    currentImage = particleImages[index];
+  if (SceneObject* picture = pictureFor(static_cast<int>(newState))) {
+    currentImage = picture;
     currentImage->setActive(true);
   } else {
     currentImage.reset();
   }
+}
+
+SceneObject* DynamicParticle::pictureFor(int index) {
+  if (index < static_cast<int>(particleImages.size()) && particleImages[index]) return particleImages[index].get();
+  if (index >= static_cast<int>(particleSprites.size()) || particleSprites[index].empty()) return nullptr;
+  SceneObject* picture = engine().scene().createObject(particleSprites[index], &gameObject());
+  auto sprite = std::make_unique<SpriteRenderer>();
+  sprite->sprite = particleSprites[index];
+  sprite->sortingOrder = pictureSortingOrder;
+  // Water, lava and poison gas flow together: their drops are drawn as one body of liquid.
+  const auto state = static_cast<STATES>(index);
+  if (state == STATES::WATER || state == STATES::LAVA || state == STATES::GAS_GREEN)
+    sprite->drawMode = SpriteDrawMode::Liquid;
+  picture->adoptComponent(std::move(sprite));
+  if (static_cast<int>(particleImages.size()) <= index) particleImages.resize(static_cast<size_t>(index) + 1);
+  particleImages[index] = picture;
+  return picture;
 }
 
 void DynamicParticle::enableColliderAt(int index) {

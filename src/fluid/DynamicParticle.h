@@ -7,6 +7,7 @@
 // Other rules see a particle's material by its object's name ("DUNG_NHAM" lava, "VANG" gold,
 // "KIMCUONG", "KIMCUONG_DO" diamonds, "ROCK", "GAS_GREEN"); the name never changes with the state.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -28,8 +29,14 @@ class DynamicParticle : public Behaviour {
   STATES currentState = STATES::NONE;
   /// The picture shown now.
   Ref<SceneObject> currentImage;
-  /// One picture per state, indexed by the state's value (0 to 7).
+  /// One picture per state, indexed by the state's value (0 to 7). An entry the asset leaves
+  /// empty is made from `particleSprites` when the particle first enters that state, so a drop
+  /// carries only the pictures of the states it has been in (most only ever have one).
   std::vector<Ref<SceneObject>> particleImages;
+  /// The sprite of each state's picture, indexed like particleImages.
+  std::vector<std::string> particleSprites;
+  /// The sorting order of the pictures made from particleSprites.
+  int pictureSortingOrder = 15;
   /// Seconds from entering the current state to vanishing; 0 never fades.
   float particleLifeTime = 3;
   /// Game time at which the current state was entered.
@@ -55,6 +62,8 @@ class DynamicParticle : public Behaviour {
   void fade();
   /// Enables the collider at `index` of this object's colliders and disables every other.
   void enableColliderAt(int index);
+  /// The picture of a state: the asset's, or one made now from its sprite; null without either.
+  SceneObject* pictureFor(int index);
   /// Reaction rock: takes 0.5 off each scale component.
   void shrinkIntoRock();
 };

@@ -121,6 +121,7 @@ void Engine::tick() {
     if (!m_gameHeld) simulate();         // 4.-6. (an ad shown by a press holds the rest at once)
   }
   m_ads->update();                       //    ad events (they may release the game)
+  m_audio->update();                     //    sounds synthesized in the background reach the device
   applyRemovals();                       // 7. removals, deferred physics changes
   m_physics->applyDeferred();
   if (m_render) m_render->render(*this);  // 8. render

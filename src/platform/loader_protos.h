@@ -35,6 +35,8 @@ struct FieldSet {
 struct ComponentProto {
   const TypeInfo* type = nullptr;
   std::vector<FieldSet> fields;
+  /// "enabled": false builds the component switched off (a collider then has no fixture).
+  bool enabled = true;
 };
 
 /// One object of a file, with its template (if any) already copied in and overridden.

@@ -31,6 +31,7 @@ class SceneBuilder : public LoadContext {
     if (p.contentMissing) m_standIns.insert(o);
     for (auto& cp : p.components) {
       Component* c = o->adoptComponent(cp.type->create(), false);
+      if (!cp.enabled) c->setEnabled(false);  // before it is attached: nothing is built for it
       for (auto& f : cp.fields) {
         m_scope = scopeBase + f.refScope;
         m_where = &f.where;

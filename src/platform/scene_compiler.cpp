@@ -309,6 +309,13 @@ void SceneCompiler::compileComponents(const Json& value, ObjectProto& out, bool 
 void SceneCompiler::setField(ComponentProto& proto, const std::string& key, const Json& value,
               const std::string& where, int scope) {
   const std::string& typeName = proto.type->name;
+  if (key == "enabled" && !proto.type->field(key)) {
+    if (!value.is_boolean())
+      error(where + ": component " + typeName, "field 'enabled': expected true or false, got " + shortDump(value));
+    else
+      proto.enabled = value.get<bool>();
+    return;
+  }
   const FieldInfo* f = proto.type->field(key);
   if (!f) {
     std::vector<std::string> names;

@@ -20,7 +20,8 @@
 //   template: one object
 //   object:   {"id", "name", "tag", "layer" (a layer name), "active", "position", "rotation",
 //              "scale", "components", "children", "template"}
-//   components: [{"type": T, field: value…}…] adds components; on an object with a "template",
+//   components: [{"type": T, field: value…}…] adds components (every component also takes
+//              "enabled": false, to be built switched off); on an object with a "template",
 //              {T: {field: value…}…} overrides fields of the template's first component of type T.
 //   children:  new objects; on an object with a "template", an entry without "template" whose
 //              "name" is that of a child of the template overrides that child instead.

@@ -1,5 +1,7 @@
 #include "puzzle/Rope.h"
 
+#include <cmath>
+
 #include "enemies/enemy_scene_checks.h"
 #include "platform/engine.h"
 #include "platform/trace.h"
@@ -41,6 +43,12 @@ void Rope::GenerateRope() {
     debugLog("rope '" + gameObject().name + "' has no " + missing.front() + ": no chain is built");
     return;
   }
+  // The chain is laid out on the line from the hook toward the weight, so that it starts where it
+  // will hang rather than springing there on its first step.
+  const Vec2 from = hook->gameObject().transformPoint(kHookOrigin);
+  Vec2 toward = weigth->gameObject().transformPoint(weigth->attachmentPoint(index_rope)) - from;
+  if (toward.length() < 1e-4f) toward = {0, -1};
+  const float degrees = std::atan2(toward.x, -toward.y) * 180.0f / 3.14159265f;
   Rigidbody* previous = hook.get();
   for (int i = 0; i < links; ++i) {
     SceneObject* link = engine().instantiate(linkPrefab.path, &gameObject());
@@ -55,7 +63,7 @@ void Rope::GenerateRope() {
     joint->connectedBody = previous;
     joint->autoConfigureConnectedAnchor = false;
     joint->connectedAnchor = i == 0 ? kHookOrigin : kBelowLink;
-    // Made where it hangs, so the chain does not spring into place on its first step.
+    link->setRotation(degrees);
     Vec2 at = previous->gameObject().transformPoint(joint->connectedAnchor);
     link->setPosition({at.x, at.y, link->position().z});
     m_links.emplace_back(link);

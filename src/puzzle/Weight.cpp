@@ -9,6 +9,11 @@ constexpr Vec2 kAttachmentPoints[] = {{0, 1}, {-0.3f, 0}, {0.3f, 0}};
 
 REGISTER_TYPE(Weight, t) { t.field(FIELD(distanceFromChainEnd)); }
 
+Vec2 Weight::attachmentPoint(int index_rope) {
+  if (index_rope < 0 || index_rope > 2) return {0, 0};
+  return kAttachmentPoints[index_rope];
+}
+
 void Weight::ConnectRopeEnd(Rigidbody& endRB, int index_rope) {
   auto* joint = gameObject().addComponent<HingeJoint>();
   joint->autoConfigureConnectedAnchor = false;

@@ -12,4 +12,7 @@ class Weight : public Behaviour {
   /// Hinges this weight to a chain's last link at attachment point `index_rope` (0 top, 1 left
   /// side, 2 right side; any other keeps the joint's default anchors).
   void ConnectRopeEnd(Rigidbody& endRB, int index_rope);
+  /// The attachment point of a chain index, in the weight's own units ((0, 0) for an index
+  /// outside 0 to 2).
+  static Vec2 attachmentPoint(int index_rope);
 };

@@ -47,17 +47,36 @@ const AudioClip* AudioSystem::clip(const std::string& path) {
   clip->path = path;
   clip->sampleRate = synth::kSampleRate;
   clip->lengthSeconds = synth::recipeLength(recipe);
-  if (synthesize()) clip->samples = synth::render(recipe);
-  return m_clips.emplace(path, std::move(clip)).first->second.get();
+  AudioClip* made = m_clips.emplace(path, std::move(clip)).first->second.get();
+  if (synthesize()) synthesizeClip(*made, std::move(recipe));
+  return made;
 }
 
 void AudioSystem::fillSamples(AudioClip& clip) {
-  if (!clip.samples.empty()) return;
+  if (!clip.samples.empty() || m_synth.queued(&clip)) return;
   std::string why;
   synth::Recipe recipe;
   std::vector<std::string> errors;
   std::filesystem::path file = synth::recipeFileFor(m_engine.config().assetsDir, clip.path, why);
-  if (!file.empty() && synth::loadRecipe(file, recipe, errors)) clip.samples = synth::render(recipe);
+  if (!file.empty() && synth::loadRecipe(file, recipe, errors)) synthesizeClip(clip, std::move(recipe));
+}
+
+void AudioSystem::synthesizeClip(AudioClip& clip, synth::Recipe recipe) {
+  if (m_background) m_synth.add(&clip, std::move(recipe));
+  else clip.samples = synth::render(recipe);
+}
+
+void AudioSystem::update() {
+  if (m_background) startWaitingSources(m_synth.collect());
+}
+
+void AudioSystem::finishSynthesis() { startWaitingSources(m_synth.finishAll()); }
+
+void AudioSystem::startWaitingSources(const std::vector<AudioClip*>& ready) {
+  if (ready.empty() || !m_output) return;
+  for (AudioSource* s : m_sources)
+    for (AudioClip* c : ready)
+      if (s->m_clip == c && s->isPlaying()) m_output->play(*s);
 }
 
 void AudioSystem::setOutput(std::unique_ptr<AudioOutput> output) {
@@ -127,6 +146,7 @@ void AudioSource::play() {
   m_playing = true;
   m_paused = false;
   m_startedAt = now();
+  if (m_clip->samples.empty() && m_system) m_system->hurryClip(*m_clip);
   if (AudioOutput* out = output()) out->play(*this);
 }
 
@@ -170,6 +190,7 @@ void AudioSource::playOneShot(const std::string& path, float volumeScale) {
   if (!m_system || !isActiveAndEnabled()) return;
   const AudioClip* c = m_system->clip(path);
   if (!c) return;
+  if (c->samples.empty()) m_system->hurryClip(*c);  // silent this time: it is still being made
   if (AudioOutput* out = output()) out->playOneShot(*this, *c, volume * volumeScale);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/synth_queue.h"
 #include "platform/component.h"
 
 class Engine;
@@ -62,6 +63,17 @@ class AudioSystem {
   AudioOutput* output() { return m_output.get(); }
   /// Synthesizes samples as well as lengths (only when an output is plugged in).
   bool synthesize() const { return m_output != nullptr; }
+  /// Synthesizes on a worker thread from now on (the window, so its first screen need not wait):
+  /// a clip is silent until its samples are ready, then sources still playing it start on the
+  /// device. Off by default: samples are made when a clip is loaded or a device plugged in.
+  void synthesizeInBackground(bool on) { m_background = on; }
+  /// Hands finished background syntheses to their clips and starts the sources waiting for them
+  /// (the engine calls it every tick).
+  void update();
+  /// Waits for every background synthesis (tests and benchmarks).
+  void finishSynthesis();
+  /// A clip is wanted now: its background synthesis goes first.
+  void hurryClip(const AudioClip& clip) { m_synth.hurry(&clip); }
   /// Holds every sound while the game is paused from outside (focus lost, minimised); the
   /// sources' own play and pause states are untouched.
   void pauseOutput(bool paused);
@@ -78,12 +90,17 @@ class AudioSystem {
 
  private:
   void fillSamples(AudioClip& clip);
+  void synthesizeClip(AudioClip& clip, synth::Recipe recipe);
+  void startWaitingSources(const std::vector<AudioClip*>& ready);
   Engine& m_engine;
   std::map<std::string, std::unique_ptr<AudioClip>> m_clips;
   std::set<std::string> m_refused;  ///< paths already reported as unusable
   std::vector<AudioSource*> m_sources;
   std::unique_ptr<AudioOutput> m_output;
   bool m_outputPaused = false;
+  bool m_background = false;
+  /// After m_clips, so that it stops (and no result is handed over) before the clips go.
+  SynthQueue m_synth;
 };
 
 /// Plays one clip at a time on its object.

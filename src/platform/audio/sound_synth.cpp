@@ -435,7 +435,14 @@ void addNote(const Note& n, std::vector<float>& out, bool wrap) {
   const double cut1 = tone.filter.cutoffEnd > 0 ? tone.filter.cutoffEnd : cut0;
   double phase = 0;
   double held = noise.next();  // sample-and-hold value of pitched noise
+  // An exponential sweep multiplies the pitch by the same ratio every sample: one power for the
+  // note instead of one per sample.
+  const bool exponential = n.f0 > 0 && n.curve == SweepCurve::Exponential && n.sweep > 0;
+  const double ratio = exponential ? std::pow(n.f1 / n.f0, dt / n.sweep) : 1;
+  double swept = n.f0;
   for (int64_t i = 0; i < count; ++i) {
+    const double sweptNow = swept;
+    swept *= ratio;
     int64_t index = n.startSample + i;
     if (wrap) {
       index %= size;
@@ -448,9 +455,11 @@ void addNote(const Note& n, std::vector<float>& out, bool wrap) {
     double f = 0;
     if (n.f0 > 0)
       f = n.curve == SweepCurve::Linear ? n.f0 + (n.f1 - n.f0) * progress
-                                        : n.f0 * std::pow(n.f1 / n.f0, progress);
+          : progress >= 1               ? n.f1
+          : exponential                 ? sweptNow
+                                        : n.f0;
     if (tone.vibratoDepth > 0)
-      f *= std::pow(2.0, tone.vibratoDepth / 12 * std::sin(2 * std::numbers::pi * tone.vibratoRate * t));
+      f *= std::exp2(tone.vibratoDepth / 12 * std::sin(2 * std::numbers::pi * tone.vibratoRate * t));
     const double step = f * dt;
     double v = 0;
     switch (tone.wave) {

@@ -4,6 +4,7 @@
 #include "platform/engine.h"
 #include "platform/json_read.h"
 #include "platform/physics/physics_impl.h"
+#include "platform/physics/physics_tunnelling.h"
 #include "platform/trace.h"
 #include "platform/validation.h"
 
@@ -255,6 +256,7 @@ void PhysicsWorld::step(float dt) {
   for (size_t i = 0; i < m.joints.size(); ++i) m.syncJoint(*m.joints[i]);
   m.checkBodies("before the step");
 
+  m.world.SetContinuousPhysics(anyBodyCouldTunnel(m.world, dt));
   m.world.Step(dt, kVelocityIterations, kPositionIterations);
   m.checkBodies("after the step");
 

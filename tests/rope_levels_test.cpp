@@ -1,0 +1,38 @@
+// The chain levels' wrong ways: cutting or pulling in another order than the solution's loses or
+// leaves the level undecided. (Pull orders alone are tried for every level by the level tests.)
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+struct WrongWay {
+  int level;
+  const char* script;
+  const char* outcome;
+};
+
+class ChainLevelWrongWayTest : public GameTest, public ::testing::WithParamInterface<WrongWay> {};
+
+TEST_P(ChainLevelWrongWayTest, TheWrongWayDoesNotWin) {
+  game.loadScene("level_" + std::to_string(GetParam().level));
+  game.applyActions(GetParam().script);
+  game.run(16);
+  EXPECT_EQ(game.outcome(), GetParam().outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, ChainLevelWrongWayTest,
+    ::testing::Values(
+        // The pin beside the hanging chest lets the lava down onto the player.
+        WrongWay{19, R"({"actions": [{"t": 0.5, "tap": "key1"}]})", "fail"},
+        // The left and top chains first: the chest swings out over the lava and drops in it.
+        WrongWay{24, R"({"actions": [
+          {"t": 0.8, "swipe": [[-1.8, 1.9], [-0.6, 1.9]], "duration": 0.2},
+          {"t": 1.4, "swipe": [[-0.4, 2.7], [0.4, 2.7]], "duration": 0.2},
+          {"t": 7.0, "swipe": [[1.2, 1.6], [2.6, 1.6]], "duration": 0.25}]})", "fail"}),
+    [](const auto& info) { return "level_" + std::to_string(info.param.level); });
+
+}  // namespace
