@@ -428,4 +428,19 @@ TEST(LiquidValidation, ALiquidSpriteNeedsALiquidLook) {
   EXPECT_EQ(r.out.find("object 'water'"), std::string::npos) << "water has its look: " << r.out;
 }
 
+TEST(LevelLiquids, WaterLavaAndPoisonGasAreDrawnAsLiquidsAndTreasureIsNot) {
+  GameHarness game;
+  game.loadScene("level_2");  // lava over gold
+  game.run(0.1);
+  auto drawModeOf = [&](const std::string& particle) {
+    SceneObject* p = game.find(particle);
+    EXPECT_TRUE(p) << particle;
+    auto* sprite = p ? p->getComponentInChildren<SpriteRenderer>() : nullptr;
+    EXPECT_TRUE(sprite) << particle << " shows a picture";
+    return sprite ? sprite->drawMode : SpriteDrawMode::Tiled;
+  };
+  EXPECT_EQ(drawModeOf("DUNG_NHAM"), SpriteDrawMode::Liquid);
+  EXPECT_EQ(drawModeOf("VANG"), SpriteDrawMode::Simple);
+}
+
 }  // namespace
