@@ -85,6 +85,9 @@ bool openGame() {
   engine.trace().listener = printTrace;
   page.persisted = engine.store().toJson().dump();
   SDL_AddEventWatch(startSoundOnFirstInput, nullptr);
+  // Leaving the page is no reason to stop: every change is in the storage already, and a page
+  // the browser keeps for its back button must still play when it comes back.
+  SDL_EventState(SDL_APP_TERMINATING, SDL_IGNORE);
   return true;
 }
 
@@ -106,7 +109,7 @@ void frame() {
   persistStore();
   // The console has every event: the page keeps none, however long it plays.
   page.app->engine().trace().clear();
-  if (!goOn) {  // the tab is closing
+  if (!goOn) {
     emscripten_cancel_main_loop();
     page.app.reset();
   }

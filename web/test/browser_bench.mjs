@@ -15,7 +15,7 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 for (const f of PAGE_FILES) console.log(`${f.padEnd(14)} ${mb(statSync(join(root, f)).size)}`);
 
 /** One fresh browser (empty profile, nothing cached): opens the page, plays level 1 a while. */
-async function once() {
+async function once(query) {
   const server = await serve(root);
   const { browser, close } = await launch();
   try {
@@ -24,7 +24,7 @@ async function once() {
     const cdp = await page.createCDPSession();
     await cdp.send('Performance.enable');
     const log = new PageLog(page);
-    await page.goto(server.url);
+    await page.goto(server.url + query);
     const first = await log.line('the first frame', (l) => l.startsWith('page: first frame'));
     const firstMs = Number(first.match(/(\d+) ms/)[1]);
     const downloaded = server.bytesSent();
@@ -66,13 +66,18 @@ async function once() {
   }
 }
 
-const results = [];
-for (let i = 0; i < runs; ++i) results.push(await once());
-const pick = (k) => results.map((r) => r[k]);
-console.log(`download        ${mb(median(pick('downloaded')))}  (goal at most 10 MB)`);
-console.log(`first frame     ${median(pick('firstMs'))} ms after opening, median of ${runs} ` +
-            `(runs: ${pick('firstMs').join(', ')} ms; goal at most 2000 ms)`);
-console.log(`level 1         ${median(pick('fps')).toFixed(1)} frames a second, median ` +
-            `(runs: ${pick('fps').map((x) => x.toFixed(1)).join(', ')}; goal 60)`);
-console.log(`                worst gap between frames ${median(pick('worstGapMs')).toFixed(1)} ms, ` +
-            `main thread busy ${median(pick('busyPerFrameMs')).toFixed(2)} ms a frame`);
+// The renderer the page picks (software where WebGL has no GPU, as in headless Chromium), then
+// WebGL forced, as a phone's GPU would draw it here without one.
+for (const [name, query] of [['picked renderer', ''], ['webgl forced', '?renderer=webgl']]) {
+  const results = [];
+  for (let i = 0; i < runs; ++i) results.push(await once(query));
+  const pick = (k) => results.map((r) => r[k]);
+  console.log(`-- ${name}`);
+  console.log(`download        ${mb(median(pick('downloaded')))}  (goal at most 10 MB)`);
+  console.log(`first frame     ${median(pick('firstMs'))} ms after opening, median of ${runs} ` +
+              `(runs: ${pick('firstMs').join(', ')} ms; goal at most 2000 ms)`);
+  console.log(`level 1         ${median(pick('fps')).toFixed(1)} frames a second, median ` +
+              `(runs: ${pick('fps').map((x) => x.toFixed(1)).join(', ')}; goal 60)`);
+  console.log(`                worst gap between frames ${median(pick('worstGapMs')).toFixed(1)} ms, ` +
+              `main thread busy ${median(pick('busyPerFrameMs')).toFixed(2)} ms a frame`);
+}
