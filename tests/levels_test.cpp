@@ -33,6 +33,14 @@ const std::map<int, const char*> kKnownLeaks = {
     {3, "lava cooled by the water sinks through the ground and the right wall"},
 };
 
+/// Levels whose pulled pins still stop within the picture, with why; the check skips them until
+/// their pins are moved (and the entry removed).
+const std::map<int, const char*> kPinsKeptInView = {
+    {8, "sliding further, its pins sweep the lava on the shelf through the walls"},
+    {10, "not yet moved"},
+    {11, "not yet moved"},
+};
+
 std::filesystem::path solutionFile(int level) {
   return std::filesystem::path(PINFALL_ASSETS_DIR) / "solutions" /
          ("level_" + std::to_string(level) + ".json");
@@ -100,6 +108,50 @@ std::vector<std::string> outsideTheCave(GameHarness& game) {
   return out;
 }
 
+/// The camera's picture of the level, before any zoom: centre and half sizes.
+struct Picture {
+  Vec2 centre;
+  float halfW, halfH;
+};
+Picture pictureOf(Camera& camera) {
+  return {camera.gameObject().position().xy(), camera.orthographicSize * camera.aspect(), camera.orthographicSize};
+}
+
+/// The pins that have left their first place and, of those, the ones whose bar or handle still
+/// shows in the level's picture. A pulled pin slides out of the picture rather than stay in it.
+std::vector<std::string> pinsLeftInThePicture(GameHarness& game, const std::map<std::string, Vec3>& start,
+                                              const Picture& view) {
+  std::vector<std::string> out;
+  const Vec2 c = view.centre;
+  const float halfW = view.halfW, halfH = view.halfH;
+  for (auto& [name, at] : start) {
+    SceneObject* pin = game.find(name);
+    if (!pin) continue;
+    Vec3 p = pin->position();
+    if (std::hypot(p.x - at.x, p.y - at.y) < 0.1f) continue;  // never pulled, or back at rest
+    // The pin's length along its own axis, from its colliders.
+    float lo = 0, hi = 0;
+    if (auto* bar = pin->getComponent<BoxCollider>()) lo = -bar->size.x / 2, hi = bar->size.x / 2;
+    if (auto* handle = pin->getComponent<CircleCollider>()) hi = std::max(hi, handle->offset.x + handle->radius);
+    Vec2 a = pin->transformPoint({lo, 0}), b = pin->transformPoint({hi, 0});
+    bool outside = std::min(a.x, b.x) > c.x + halfW || std::max(a.x, b.x) < c.x - halfW ||
+                   std::min(a.y, b.y) > c.y + halfH || std::max(a.y, b.y) < c.y - halfH;
+    if (!outside) out.push_back(name + " at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")");
+  }
+  return out;
+}
+
+/// Whether a landing sound played before `seconds`.
+bool landingSoundBefore(GameHarness& game, double seconds) {
+  for (auto& e : game.trace("cue")) {
+    std::string name = e.value("name", "");
+    if ((name == "Play_Treasure_Fall" || name == "Play_Heavy_Rock") && e.value("played", false) &&
+        e.value("t", 0.0) < seconds)
+      return true;
+  }
+  return false;
+}
+
 class LevelTest : public GameTest, public ::testing::WithParamInterface<int> {
  protected:
   int level() const { return GetParam(); }
@@ -120,10 +172,18 @@ TEST_P(LevelTest, SolutionWins) {
   ASSERT_TRUE(std::filesystem::is_regular_file(solutionFile(level()))) << "every level ships a solution";
   const double within = kSlowWins.count(level()) ? kSlowWins.at(level()) : kWinWithin;
   game.loadScene(scene());
+  std::map<std::string, Vec3> pinsAtStart;
+  for (auto& pin : scenePins(game.engine())) pinsAtStart[pin] = game.find(pin)->position();
+  ASSERT_NE(Camera::main(), nullptr);
+  const Picture view = pictureOf(*Camera::main());
   game.applyActionsFile(solutionFile(level()));
   const double last = lastActionTime(level());
   game.run(last + within + 2);
   ASSERT_EQ(game.outcome(), "win");
+  std::string shown;
+  for (auto& p : pinsLeftInThePicture(game, pinsAtStart, view)) shown += "\n  " + p;
+  if (!kPinsKeptInView.count(level()))
+    EXPECT_TRUE(shown.empty()) << "pulled pins left in the picture:" << shown;
   // The win follows the last pull: 1.8 s after the treasure reaches the player, then the
   // controller takes it; the fall (or the walk) comes before.
   EXPECT_GT(game.outcomeTime(), last + 1.8);
@@ -136,6 +196,7 @@ TEST_P(LevelTest, DoingNothingDoesNotWin) {
   game.run(20);
   // Undecided, or lost where the danger comes by itself (a boss walking up to the player).
   EXPECT_NE(game.outcome(), "win");
+  EXPECT_FALSE(landingSoundBefore(game, 1.0)) << "what the level holds starts at rest, with no thud";
   expectInsideTheCave("after 20 s of nothing");
 }
 
@@ -207,13 +268,59 @@ INSTANTIATE_TEST_SUITE_P(
         WrongPullCase{4, R"({"actions": [{"t": 0.5, "tap": "key2"}]})", "fail"},
         // The spike board first lands in the way; then the gold.
         WrongPullCase{5, R"({"actions": [{"t": 0.5, "tap": "key1"}, {"t": 2.0, "tap": "key2"}]})", "fail"},
+        // The poison gas first: the gold's pin, pulled after it, slides away and catches none of it.
+        WrongPullCase{5, R"({"actions": [{"t": 0.5, "tap": "key3"}, {"t": 2.5, "tap": "key2"}]})", "fail"},
         // The diamonds' pin strikes the water gate and comes back.
         WrongPullCase{6, R"({"actions": [{"t": 0.5, "tap": "key2"}]})", "none"},
         // The gold and the red diamonds into the lava.
         WrongPullCase{7, R"({"actions": [{"t": 0.5, "tap": "key2"}]})", "fail"},
         // The chest's pin strikes the lava gate and comes back.
         WrongPullCase{8, R"({"actions": [{"t": 0.5, "tap": "key2"}]})", "none"}),
-    [](const auto& info) { return sceneOf(info.param.level); });
+    [](const auto& info) { return sceneOf(info.param.level) + "_" + std::to_string(info.index); });
+
+// Level 7's plan wins however the player times its last two pulls: no lava is left where the
+// treasure passes.
+TEST(LevelTimingTest, LevelSevensPlanWinsAtEveryPace) {
+  struct Pace {
+    double key2, key3;
+  };
+  for (Pace pace : {Pace{5.0, 6.0}, Pace{5.5, 7.0}, Pace{6.0, 6.5}, Pace{6.5, 8.0}, Pace{7.0, 9.0}}) {
+    SCOPED_TRACE(testing::Message() << "key2 at " << pace.key2 << ", key3 at " << pace.key3);
+    GameHarness game;
+    game.loadScene("level_7");
+    game.applyActions(R"({"actions": [{"t": 0.5, "tap": "key1"}, {"t": 4.0, "tap": "key1"}, {"t": )" +
+                      std::to_string(pace.key2) + R"(, "tap": "key2"}, {"t": )" + std::to_string(pace.key3) +
+                      R"(, "tap": "key3"}]})");
+    runUntilDecided(game, pace.key3 + 8);
+    EXPECT_EQ(game.outcome(), "win");
+  }
+}
+
+// The chest of levels 4 and 8 comes down beside the player, on the ground, clear of the walls,
+// not on his head.
+TEST(LevelChestTest, TheChestLandsBesideThePlayer) {
+  for (int level : {4, 8}) {
+    SCOPED_TRACE(sceneOf(level));
+    GameHarness game;
+    game.loadScene(sceneOf(level));
+    game.applyActionsFile(solutionFile(level));
+    runUntilDecided(game, lastActionTime(level) + kWinWithin);
+    ASSERT_EQ(game.outcome(), "win");
+    SceneObject* chest = game.find("chest");
+    SceneObject* player = game.find("contentPlayer");
+    ASSERT_TRUE(chest && player);
+    EXPECT_GT(std::fabs(chest->position().x - player->position().x), 0.6f) << "the chest is on the player";
+    EXPECT_LT(chest->position().y, player->position().y + 0.3f) << "the chest is above the ground";
+    for (SceneObject* o : game.engine().scene().allObjects()) {
+      auto* box = o->getComponent<BoxCollider>();
+      if (!box || o->name.rfind("wall_", 0) != 0 || !o->activeInHierarchy()) continue;
+      const Vec3 w = o->position();
+      const bool beside = std::fabs(chest->position().x - w.x) < box->size.x / 2 + 0.5f &&
+                          std::fabs(chest->position().y - w.y) < box->size.y / 2 + 0.3f;
+      EXPECT_FALSE(beside) << "the chest lies against " << o->name;
+    }
+  }
+}
 
 class StrikeMarkTest : public GameTest, public ::testing::WithParamInterface<int> {};
 

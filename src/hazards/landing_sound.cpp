@@ -27,7 +27,15 @@ const FamilyRow<LandingSoundKind> kLandingSounds[] = {
 // Nothing of a landing sound is set in the level.
 REGISTER_FAMILY(LandingSound, kLandingSounds, t) { (void)t; }
 
+namespace {
+/// A contact made slower than this (units per second) is no fall: a thing that starts the level
+/// resting on its pin, or settles against it, makes no sound.
+constexpr float kLandingSpeed = 0.5f;
+}  // namespace
+
 void LandingSound::onCollisionEnter(Collision& collision) {
+  const Vec2 v = collision.relativeVelocity;
+  if (v.x * v.x + v.y * v.y < kLandingSpeed * kLandingSpeed) return;
   if (collision.gameObject && m_kind.onCollision.matches(*collision.gameObject)) play();
 }
 

@@ -1,4 +1,5 @@
-// Impact sounds of falling things, one behaviour under three names:
+// Impact sounds of falling things (a contact made at rest, slower than half a unit per second, is
+// silent), one behaviour under three names:
 //  - sound_heavy_rock (a heavy rock): booms on pins, the ground, rock and enemy heads; an enemy
 //    head that is a trigger booms once more through the trigger contact;
 //  - collider_sound_treasure (the treasure chest): thuds on pins, the ground and rock;
