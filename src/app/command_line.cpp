@@ -16,7 +16,7 @@ namespace {
 
 const char* const kUsage =
     "usage: pinfall [--assets DIR] [--data-dir DIR] [--frames N] [--startup-time] | [run SCENE [--actions FILE] [--seconds N] [--data-dir DIR] [--utc SECONDS] "
-    "[--ads fill|none] [--screenshot T:FILE.png]... [--trace] [--assets DIR] | "
+    "[--ads fill|none] [--screenshot T:FILE.png]... [--trace] [--frame-log] [--assets DIR] | "
     "orders SCENE [--gap S] [--jobs N] [--assets DIR] | play SCENE [--actions FILE] [--data-dir DIR] [--assets DIR] | "
     "validate [--assets DIR] | bench physics|render|levels]";
 
@@ -48,6 +48,8 @@ int parseRun(const std::vector<std::string>& args, RunOptions& o, std::ostream& 
     std::string v;
     if (a == "--trace") {
       o.trace = true;
+    } else if (a == "--frame-log") {
+      o.frameLog = true;
     } else if (a == "--actions") {
       if (!value(v)) return bad(err, "--actions needs a file");
       o.actionsFile = v;

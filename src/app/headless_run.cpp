@@ -64,6 +64,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
 
   Engine engine(config);
   installBackKey(engine, nullptr);  // on the menu the back key only asks; a run has no one to ask
+  engine.trace().frameLog = options.frameLog;
   if (options.trace) {
     for (auto& e : engine.trace().events()) out << line(e) << '\n';
     engine.trace().listener = [&out](const nlohmann::json& e) { out << line(e) << '\n' << std::flush; };

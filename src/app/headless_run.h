@@ -28,6 +28,8 @@ struct RunOptions {
   std::string ads = "fill";
   std::vector<ScreenshotRequest> screenshots;
   bool trace = false;
+  /// Per-frame debug log lines (patrol positions) are traced too.
+  bool frameLog = false;
   std::string assetsDir;
 };
 

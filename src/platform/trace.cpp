@@ -37,6 +37,10 @@ void debugLog(const std::string& line) {
   if (trace.logToStderr) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+void frameDebugLog(const std::string& line) {
+  if (Engine::hasCurrent() && Engine::current().trace().frameLog) debugLog(line);
+}
+
 void Browser::openUrl(const std::string& url) {
   m_opened.push_back(url);
   m_engine.trace().emit("browser", {{"url", url}});

@@ -23,6 +23,9 @@ class Trace {
   std::function<void(const nlohmann::json&)> listener;
   /// Debug log lines also go to stderr when true.
   bool logToStderr = false;
+  /// Lines written every frame (frameDebugLog) reach the debug log only when true, so that by
+  /// default they neither flood the trace nor stderr.
+  bool frameLog = false;
 
  private:
   const Engine& m_engine;
@@ -31,6 +34,8 @@ class Trace {
 
 /// The debug log: a trace event "log" and, when asked, stderr.
 void debugLog(const std::string& line);
+/// A debug log line written every frame: dropped unless the trace's frameLog is on.
+void frameDebugLog(const std::string& line);
 
 /// Opens web pages in the platform's browser; headless runs only record the address.
 class Browser {
