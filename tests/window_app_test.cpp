@@ -13,7 +13,7 @@
 #include "platform/scene_manager.h"
 #include "platform/trace.h"
 #include "platform/type_registry.h"
-#include "process_support.h"
+#include "test_support.h"
 #include "test_support.h"
 
 namespace {
