@@ -9,6 +9,7 @@
 #include "headless_run.h"
 #include "orders_command.h"
 #include "play_command.h"
+#include "playthrough.h"
 #include "validate_command.h"
 
 #include "window_app.h"
@@ -19,7 +20,7 @@ const char* const kUsage =
     "usage: pinfall [--assets DIR] [--data-dir DIR] [--frames N] [--startup-time] | [run SCENE [--actions FILE] [--seconds N] [--data-dir DIR] [--utc SECONDS] "
     "[--ads fill|none] [--screenshot T:FILE.png]... [--trace] [--frame-log] [--assets DIR] | "
     "orders SCENE [--gap S] [--jobs N] [--assets DIR] | play SCENE [--actions FILE] [--data-dir DIR] [--assets DIR] | "
-    "validate [--assets DIR] | fuzz [--seconds N] [--seed S] [--first I] [--count N] | bench physics|render|levels|soak]";
+    "playthrough [--to N] [--data-dir DIR] [--assets DIR] [--trace] | validate [--assets DIR] | fuzz [--seconds N] [--seed S] [--first I] [--count N] | bench physics|render|levels|soak]";
 
 int bad(std::ostream& err, const std::string& message) {
   err << "pinfall: " << message << " (" << kUsage << ")\n";
@@ -216,6 +217,7 @@ int runCommandLine(const std::vector<std::string>& args, const AppEntryPoints& e
     }
     return runValidate(assets, out, err);
   }
+  if (cmd == "playthrough") return runPlaythroughCommand(args, defaultAssetsDir(), out, err);
   if (cmd == "fuzz") return runFuzzCommand(args, defaultAssetsDir(), out, err);
   if (cmd == "bench") {
     if (args.size() < 2) return bad(err, "bench needs physics, render, levels or soak");
