@@ -72,6 +72,9 @@ REGISTER_TYPE(DynamicParticle, t) {
   t.field(FIELD(particleLifeTime)).range(ranges::nonNegative);
 }
 REGISTER_STATIC_RESET(&DynamicParticle::resetStatics);
+// The first water-on-lava contact of a level makes steam, the rest rock: counted per level, so a
+// level plays the same whether it is the first lava level of the session or not.
+REGISTER_SCENE_RESET([] { DynamicParticle::count_water_come_gas = 0; });
 
 void DynamicParticle::resetStatics() {
   count_water_come_gas = 0;

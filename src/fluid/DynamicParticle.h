@@ -43,7 +43,7 @@ class DynamicParticle : public Behaviour {
   /// Game time at which the current state was entered.
   double startTime = 0;
 
-  /// Water-on-lava contacts so far in the program's life; a level start does not clear it.
+  /// Water-on-lava contacts so far in this level (cleared as each scene begins).
   static int count_water_come_gas;
   /// A lava particle already started the burned-treasure fail; cleared by every new particle.
   static bool complete_show_flag;
