@@ -81,6 +81,13 @@ void DynamicParticle::resetStatics() {
   complete_show_flag = false;
 }
 
+void DynamicParticle::attached() {
+  // Right after the drop's own colliders were attached, where the template used to build them
+  // all: the shape of the state comes at the same point among the level's other shapes.
+  STATES state = currentState == STATES::NONE ? STATES::WATER : currentState;
+  enableColliderAt(kStateSettings[static_cast<int>(state)].colliderIndex);
+}
+
 void DynamicParticle::awake() {
   complete_show_flag = false;
   if (currentState == STATES::NONE) {

@@ -51,6 +51,9 @@ class DynamicParticle : public Behaviour {
   /// Changes the material; the same state again changes nothing (the fade does not restart).
   void SetState(STATES newState);
 
+  /// Switches on the collider of the stored state (WATER for none): the template builds every
+  /// collider switched off, so a drop only ever builds the shape of the state it is in.
+  void attached() override;
   void awake() override;
   void update() override;
   void onCollisionEnter(Collision& collision) override;

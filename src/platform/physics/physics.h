@@ -346,6 +346,9 @@ class PhysicsWorld {
   bool startAfresh();
 
   b2World& world();
+  /// Fixtures built since the world was made (rebuilds included): what loading and shape changes
+  /// cost Box2D.
+  uint64_t fixturesMade() const;
   /// The engine this world belongs to.
   Engine& engine() const;
 

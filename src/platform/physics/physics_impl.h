@@ -96,6 +96,7 @@ struct PhysicsWorld::Impl : public b2ContactListener,
   std::vector<Collider*> active;
   std::vector<HingeJoint*> joints;
   uint32_t nextColliderSerial = 0;
+  uint64_t fixturesMade = 0;
 
   // The tick's contact begins, in the order they happened.
   std::vector<ContactEvent> events;

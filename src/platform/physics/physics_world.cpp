@@ -97,6 +97,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 b2World& PhysicsWorld::world() { return m_impl->world; }
+uint64_t PhysicsWorld::fixturesMade() const { return m_impl->fixturesMade; }
 Engine& PhysicsWorld::engine() const { return m_impl->engine; }
 
 Vec2 PhysicsWorld::gravity() const {
