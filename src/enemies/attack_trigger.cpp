@@ -57,20 +57,24 @@ Sequence AttackTrigger::waitINitReady() {
 void AttackTrigger::onTriggerEnter(Collider& other) {
   if (!ready) return;
   const SceneObject& o = other.gameObject();
-  if (m_row.firesOn == R::FiresOn::KeyName) {
-    if (o.name != nameKey || start_move) return;
-    if (target) throwToward(target->position().x);
+  const bool fires = m_row.firesOn == R::FiresOn::PlayerTag ? o.tag == names::kPlayerTag
+                                                            : o.name == nameKey && !start_move;
+  if (fires) {
+    switch (m_row.action) {
+      case R::Action::Throw:
+        if (player) throwToward(player->position().x);
+        break;
+      case R::Action::ThrowAtTarget:
+        if (target) throwToward(target->position().x);
+        break;
+      case R::Action::WalkToPlayer:
+        goblinWalksToPlayer();
+        break;
+    }
     if (m_row.playerWalks) {
       bool leftRun = false;  // this zone keeps no direction and runs no stop test
       walkPlayerToMarker(player.get(), target_move.get(), WalkForm::Plain, leftRun);
     }
-    return;
-  }
-  if (o.tag == names::kPlayerTag) {
-    if (m_row.action == R::Action::WalkToPlayer)
-      goblinWalksToPlayer();
-    else if (player)
-      throwToward(player->position().x);
   }
   // The spider is faced by its body (the collider's object), where it is, not its root.
   if (m_row.alsoSpider && o.tag == names::kSpiderBodyTag) throwToward(o.position().x);
