@@ -28,6 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The pin beside the hanging chest lets the lava down onto the player.
         WrongWay{19, R"({"actions": [{"t": 0.5, "tap": "key1"}]})", "fail"},
+        // The chain over the player's own head: the stone falls on it.
+        WrongWay{22, R"({"actions": [{"t": 0.8, "swipe": [[1.4, 0.3], [2.4, 0.3]], "duration": 0.2}]})", "fail"},
         // The left and top chains first: the chest swings out over the lava and drops in it.
         WrongWay{24, R"({"actions": [
           {"t": 0.8, "swipe": [[-1.8, 1.9], [-0.6, 1.9]], "duration": 0.2},
