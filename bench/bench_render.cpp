@@ -48,7 +48,7 @@ nlohmann::json tankScene(int count) {
            {{"type", "CircleCollider"}, {"radius", 0.06}, {"friction", 0.0}}}},
          {"children",
           {{{"name", "water"},
-            {"components", {{{"type", "SpriteRenderer"}, {"sprite", "particle_water"}, {"sortingOrder", 15}}}}}}}});
+            {"components", {{{"type", "SpriteRenderer"}, {"sprite", "particle_water"}, {"drawMode", "Liquid"}, {"sortingOrder", 15}}}}}}}});
   }
   return {{"name", "bench_render"}, {"camera", {{"size", 6.4}, {"position", {0, 0, -10}}}}, {"objects", objects}};
 }

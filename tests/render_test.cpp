@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/input.h"
 #include "platform/render/render_components.h"
 #include "platform/render/render_scene.h"
@@ -406,6 +408,39 @@ TEST_F(RenderTest, ATiledWallRepeatsItsTileOverItsCollider) {
   int stretched = darkBands(pic, toScreen({0.85f, 0}).x, bottom.y, top.y);
   EXPECT_GE(tiled, 8);
   EXPECT_LT(stretched, 5);
+}
+
+TEST(LiquidValidation, ALiquidSpriteNeedsALiquidLook) {
+  TempDir dir;
+  for (const char* f : {"palette.json", "particle_water.json", "particle_steam.json"}) {
+    std::ifstream in(std::filesystem::path(PINFALL_ASSETS_DIR) / "art" / f);
+    dir.write(std::string("art/") + f, std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  dir.write("scenes/pool.json", R"({"objects": [
+      {"name": "water", "components": [{"type": "SpriteRenderer", "sprite": "particle_water", "drawMode": "Liquid"}]},
+      {"name": "puff", "components": [{"type": "SpriteRenderer", "sprite": "particle_steam", "drawMode": "Liquid"}]}]})");
+  ProcessResult r = runPinfall({"validate", "--assets", dir.path().string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("scenes/pool.json: object 'puff': SpriteRenderer.drawMode: 'Liquid', but the sprite "
+                       "'particle_steam' has no \"liquid\" block"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("object 'water'"), std::string::npos) << "water has its look: " << r.out;
+}
+
+TEST(LevelLiquids, WaterLavaAndPoisonGasAreDrawnAsLiquidsAndTreasureIsNot) {
+  GameHarness game;
+  game.loadScene("level_2");  // lava over gold
+  game.run(0.1);
+  auto drawModeOf = [&](const std::string& particle) {
+    SceneObject* p = game.find(particle);
+    EXPECT_TRUE(p) << particle;
+    auto* sprite = p ? p->getComponentInChildren<SpriteRenderer>() : nullptr;
+    EXPECT_TRUE(sprite) << particle << " shows a picture";
+    return sprite ? sprite->drawMode : SpriteDrawMode::Tiled;
+  };
+  EXPECT_EQ(drawModeOf("DUNG_NHAM"), SpriteDrawMode::Liquid);
+  EXPECT_EQ(drawModeOf("VANG"), SpriteDrawMode::Simple);
 }
 
 }  // namespace

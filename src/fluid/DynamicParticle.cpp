@@ -134,6 +134,10 @@ SceneObject* DynamicParticle::pictureFor(int index) {
   auto sprite = std::make_unique<SpriteRenderer>();
   sprite->sprite = particleSprites[index];
   sprite->sortingOrder = pictureSortingOrder;
+  // Water, lava and poison gas flow together: their drops are drawn as one body of liquid.
+  const auto state = static_cast<STATES>(index);
+  if (state == STATES::WATER || state == STATES::LAVA || state == STATES::GAS_GREEN)
+    sprite->drawMode = SpriteDrawMode::Liquid;
   picture->adoptComponent(std::move(sprite));
   if (static_cast<int>(particleImages.size()) <= index) particleImages.resize(static_cast<size_t>(index) + 1);
   particleImages[index] = picture;

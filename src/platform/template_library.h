@@ -7,6 +7,10 @@
 // scene, so a broken scene never replaces a working one. Compiled templates are cached: a copy of
 // "LiquidPhysics/DynamicParticle" costs object and component creation and nothing else.
 //
+// The parts: scene_compiler.h (JSON into object descriptions, loader_protos.h), template_cache.h
+// (each template compiled once), scene_builder.h (descriptions into objects, references resolved).
+// A field's value is read by its field's codec (type_registry.h) as the object is built.
+//
 // Building order for a batch (a scene, or one template copy): every object and component is
 // created and its fields set, in scene order; then references resolve; then every component gets
 // attached(); then the behaviours get awake() (Engine::awakeTree), in scene order.
@@ -84,7 +88,7 @@ class TemplateLibrary {
   /// Forgets every cached template (tests that write template files).
   void clearCache();
 
-  /// The cache and the compiler's state (opaque; public only so the loader's helpers can name it).
+  /// The engine and the template cache.
   struct Impl;
 
  private:

@@ -1,58 +1,81 @@
 #include "platform/render/palette.h"
 
-#include <map>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/json_read.h"
 
+using nlohmann::json;
+
 namespace {
-std::map<std::string, Color>& palette() {
-  static std::map<std::string, Color> colours;
-  return colours;
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::optional<Color> parseHex(const std::string& s) {
-  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
-  float channel[4] = {1, 1, 1, 1};
-  for (size_t k = 0; k < (s.size() - 1) / 2; ++k) {
-    int hi = hexDigit(s[1 + 2 * k]), lo = hexDigit(s[2 + 2 * k]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    channel[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
-  }
-  return Color{channel[0], channel[1], channel[2], channel[3]};
+Palette& gamePalette() {
+  static Palette palette;
+  return palette;
 }
 }  // namespace
 
 std::optional<Color> parseColor(const std::string& text) {
-  if (auto hex = parseHex(text)) return hex;
-  auto it = palette().find(text);
-  if (it != palette().end()) return it->second;
-  return std::nullopt;
+  Color c;
+  if (!gamePalette().resolve(text, c)) return std::nullopt;
+  return c;
 }
 
 std::string loadPalette(const std::filesystem::path& file) {
-  JsonRead read = readJson(file);
-  if (!read.ok()) return read.error;
-  const nlohmann::json& j = read.value;
-  if (!j.is_object()) return file.string() + ": not a JSON object";
-  std::string errors;
-  for (auto& [name, value] : j.items()) {
-    auto c = value.is_string() ? parseHex(value.get<std::string>()) : std::nullopt;
-    if (!c) {
-      errors += file.string() + ": colour '" + name + "': expected \"#rrggbb\" or \"#rrggbbaa\"\n";
-      continue;
-    }
-    palette()[name] = *c;
-  }
-  if (!errors.empty()) errors.pop_back();
-  return errors;
+  std::vector<std::string> errors;
+  gamePalette().load(file, errors);
+  std::string joined;
+  for (auto& e : errors) joined += (joined.empty() ? "" : "\n") + e;
+  return joined;
 }
 
+bool Palette::parseHex(const std::string& text, Color& out) {
+  if (text.size() != 7 && text.size() != 9) return false;
+  if (text[0] != '#') return false;
+  unsigned v[4] = {0, 0, 0, 255};
+  for (size_t i = 0; i < (text.size() - 1) / 2; ++i) {
+    unsigned byte = 0;
+    for (int k = 0; k < 2; ++k) {
+      char ch = text[1 + i * 2 + k];
+      int d = (ch >= '0' && ch <= '9')   ? ch - '0'
+              : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
+              : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
+                                         : -1;
+      if (d < 0) return false;
+      byte = byte * 16 + static_cast<unsigned>(d);
+    }
+    v[i] = byte;
+  }
+  out = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, v[3] / 255.0f};
+  return true;
+}
+
+bool Palette::resolve(const std::string& text, Color& out) const {
+  if (!text.empty() && text[0] == '#') return parseHex(text, out);
+  auto it = m_colors.find(text);
+  if (it == m_colors.end()) return false;
+  out = it->second;
+  return true;
+}
+
+bool Palette::load(const std::filesystem::path& file, std::vector<std::string>& errors) {
+  m_colors.clear();
+  std::string label = file.filename().string();
+  JsonRead read = readJson(file, label);
+  if (!read.ok()) {
+    errors.push_back(read.missing ? label + ": cannot be read (missing file " + file.string() + ")" : read.error);
+    return false;
+  }
+  const json& j = read.value;
+  size_t before = errors.size();
+  if (!j.is_object()) {
+    errors.push_back(label + ": expected {\"name\": \"#rrggbb\", ...}");
+    return false;
+  }
+  for (auto& [name, v] : j.items()) {
+    Color c;
+    if (!v.is_string() || !parseHex(v.get<std::string>(), c))
+      errors.push_back(label + ": " + name + ": expected \"#rrggbb\" or \"#rrggbbaa\"");
+    else
+      m_colors[name] = c;
+  }
+  return errors.size() == before;
+}

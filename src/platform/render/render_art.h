@@ -31,24 +31,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/render/palette.h"
 #include "platform/vec.h"
-
-/// Named colours of the game's look, read from assets/art/palette.json ({"name": "#rrggbb", ...}).
-class Palette {
- public:
-  /// Reads the palette file; errors (one per line, naming the file and the colour) go to `errors`.
-  bool load(const std::filesystem::path& file, std::vector<std::string>& errors);
-  /// A palette name or a "#rrggbb[aa]" string. False when it is neither.
-  bool resolve(const std::string& text, Color& out) const;
-  bool has(const std::string& name) const { return m_colors.count(name) != 0; }
-  const std::map<std::string, Color>& colors() const { return m_colors; }
-
-  /// Parses "#rrggbb" or "#rrggbbaa".
-  static bool parseHex(const std::string& text, Color& out);
-
- private:
-  std::map<std::string, Color> m_colors;
-};
 
 /// One vertex of a tessellated sprite. `extrude` is a unit direction: at draw time the vertex moves
 /// `extrude × feather` pixels, which turns the fringe of each shape into a one-pixel soft edge.

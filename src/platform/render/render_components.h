@@ -33,9 +33,9 @@ class Camera : public Component {
   void detached() override;
 };
 
-/// How a sprite covers its size: one stretched picture, or a repeating tile.
-enum class SpriteDrawMode { Simple, Tiled };
-ENUM_FIELD_NAMES(SpriteDrawMode, Simple, Tiled)
+/// How a sprite is drawn: one (stretched) picture, a repeating tile, or a drop of a liquid.
+enum class SpriteDrawMode { Simple, Tiled, Liquid };
+ENUM_FIELD_NAMES(SpriteDrawMode, Simple, Tiled, Liquid)
 
 /// A named vector sprite from assets/art/, tinted and ordered.
 class SpriteRenderer : public Component {
@@ -52,6 +52,8 @@ class SpriteRenderer : public Component {
   /// Tiled: the sprite repeats over `size` (zero: over the object's box collider), so a wall of any
   /// length is one object with one collider. Each tile is `tileSize` (zero: a square of the
   /// shorter side), stretched a little so that a whole number of tiles fills the size.
+  /// Liquid: the object is one drop; every drop of the same sprite merges into one body of liquid
+  /// with a smooth edge, in the style of the sprite's "liquid" block (water, lava, gas).
   SpriteDrawMode drawMode = SpriteDrawMode::Simple;
   Vec2 tileSize{0, 0};
 };

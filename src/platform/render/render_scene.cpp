@@ -35,24 +35,6 @@ Affine2 worldTransform(const SceneObject& o) {
   return {px.x, px.y, py.x, py.y, p0.x, p0.y};
 }
 
-/// Styles used when a liquid sprite has no "liquid" block of its own.
-LiquidStyle fallbackLiquid(const std::string& sprite) {
-  LiquidStyle s;
-  if (sprite.rfind("particle_lava", 0) == 0) {
-    s.body = {1.0f, 0.55f, 0.1f, 1};
-    s.deep = {1.0f, 0.85f, 0.25f, 1};
-    s.rim = {0.9f, 0.3f, 0.05f, 1};
-    s.glow = {1.0f, 0.45f, 0.1f, 0.35f};
-  } else if (sprite.rfind("particle_gas", 0) == 0) {
-    s.body = {0.45f, 0.8f, 0.3f, 1};
-    s.deep = s.body;
-    s.rim = {0.6f, 0.9f, 0.45f, 1};
-    s.opacity = 0.55f;
-    s.radius = 0.18f;
-  }
-  return s;
-}
-
 /// The area a tiled sprite covers, in the object's own units: its size, else its box collider.
 Rect tiledArea(const SceneObject& o, const SpriteRenderer& sr) {
   if (sr.size.x > 0 && sr.size.y > 0) return {-sr.size.x / 2, -sr.size.y / 2, sr.size.x, sr.size.y};
@@ -97,11 +79,6 @@ SceneRenderer::~SceneRenderer() {
     if (c.texture) SDL_DestroyTexture(c.texture);
 }
 
-bool SceneRenderer::isLiquidSprite(const std::string& s) {
-  return s.rfind("particle_water", 0) == 0 || s.rfind("particle_lava", 0) == 0 ||
-         s.rfind("particle_gas", 0) == 0;
-}
-
 void SceneRenderer::collect(Engine& engine) {
   m_items.clear();
   for (auto& b : m_bodies) b->drops.clear();
@@ -118,14 +95,15 @@ void SceneRenderer::collect(Engine& engine) {
       if (!c->enabled() || !c->alive()) continue;
       if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
         if (sr->sprite.empty()) continue;
-        if (isLiquidSprite(sr->sprite)) {
+        if (sr->drawMode == SpriteDrawMode::Liquid) {
           LiquidBody*& body = bodies[sr->sprite];
           if (!body) {
             m_bodies.push_back(std::make_unique<LiquidBody>());
             body = m_bodies.back().get();
             body->sprite = sr->sprite;
             const VectorSprite* vs = m_art.sprite(sr->sprite);
-            body->style = vs && vs->liquid ? *vs->liquid : fallbackLiquid(sr->sprite);
+            // The sprite's own "liquid" block; without one, the plain default style.
+            body->style = vs && vs->liquid ? *vs->liquid : LiquidStyle{};
           }
           if (body->drops.empty()) {
             Item it;

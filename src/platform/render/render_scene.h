@@ -47,9 +47,6 @@ class SceneRenderer {
   const Stats& stats() const { return m_stats; }
   void resetStats() { m_stats = {}; }
 
-  /// Sprite names that go to the liquid pass.
-  static bool isLiquidSprite(const std::string& sprite);
-
   /// Soft edge width, pixels.
   static constexpr float kFeatherPx = 1.1f;
 

@@ -43,6 +43,15 @@ struct Checker {
     if (!c.is_object()) return;
     if (kSpriteFields.count(type) && c.contains("sprite") && c["sprite"].is_string())
       sprite(type, c["sprite"].get<std::string>(), where);
+    // A liquid's look comes from its sprite's "liquid" block; a sprite without one has no look
+    // of its own as a liquid.
+    if (type == "SpriteRenderer" && c.value("drawMode", json()) == "Liquid" && c.contains("sprite") &&
+        c["sprite"].is_string()) {
+      const VectorSprite* s = art.sprite(c["sprite"].get<std::string>());
+      if (!art.isStandIn(s) && !s->liquid)
+        errors.push_back(file + ": " + where + "SpriteRenderer.drawMode: 'Liquid', but the sprite '" +
+                         c["sprite"].get<std::string>() + "' has no \"liquid\" block");
+    }
   }
 
   /// The components of one object: renderers checked, an animator checked against its rig.
