@@ -231,34 +231,38 @@ struct DropRun {
   long fixtures = 0, pictures = 0;  ///< collider components and picture objects, all drops
 };
 
-/// The game's drop, as a level or an emitter makes it (the particle template), in the state given,
-/// poured into the same basin as the circles.
+/// The game's drop, as a level makes it (the particle template with its state stored), poured
+/// into the same basin as the circles (water or gold). The heap per drop includes the scene's own
+/// share.
 DropRun realDrops(int count, int ticks, STATES state) {
   TypeRegistry::resetStatics();
   EngineConfig config;
   config.assetsDir = kAssetsDir;
   Engine engine(config);
-  Scene& scene = engine.scene();
-  for (const Box& b : kBasin) {
-    SceneObject* o = scene.createObject("basin");
-    o->setPosition({b.centre.x, b.centre.y, 0});
-    auto box = std::make_unique<BoxCollider>();
-    box->size = {b.half.x * 2, b.half.y * 2};
-    o->adoptComponent(std::move(box));
-  }
-  engine.step();
-  DropRun run;
-  size_t before = heapBytes();
-  std::vector<SceneObject*> drops;
+  // The basin, then the drops as a level writes them: the template with its state stored.
+  nlohmann::json objects = nlohmann::json::array();
+  for (const Box& b : kBasin)
+    objects.push_back({{"name", "basin"},
+                       {"position", {b.centre.x, b.centre.y}},
+                       {"components", {{{"type", "BoxCollider"}, {"size", {b.half.x * 2, b.half.y * 2}}}}}});
+  nlohmann::json drops = nlohmann::json::array();
   for (int i = 0; i < count; ++i) {
     b2Vec2 p = startOf(i);
-    SceneObject* o = engine.instantiate("LiquidPhysics/DynamicParticle", {p.x, p.y, 0});
-    if (auto* d = o ? o->getComponent<DynamicParticle>() : nullptr) d->SetState(state);
-    drops.push_back(o);
+    drops.push_back({{"name", "drop"},
+                     {"template", "LiquidPhysics/DynamicParticle"},
+                     {"position", {p.x, p.y}},
+                     {"components", {{"DynamicParticle", {{"currentState", state == STATES::VANG ? "VANG" : "WATER"}}}}}});
   }
+  DropRun run;
+  size_t before = heapBytes();
+  for (auto& d : drops) objects.push_back(std::move(d));
+  engine.scenes().loadSceneJson({{"name", "drops"}, {"objects", std::move(objects)}});
+  std::vector<SceneObject*> dropObjects;
+  for (SceneObject* o : engine.scene().allObjects())
+    if (o->name == "drop") dropObjects.push_back(o);
   engine.step();  // start steps and the first physics step build every fixture
   run.kbPerDrop = (static_cast<double>(heapBytes()) - static_cast<double>(before)) / 1024.0 / count;
-  for (SceneObject* o : drops) {
+  for (SceneObject* o : dropObjects) {
     std::vector<SceneObject*> stack{o};
     while (!stack.empty()) {
       SceneObject* x = stack.back();
