@@ -95,7 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 "'duration' belongs to a swipe"},
                       BadScript{R"({"actions": [{"t": 1, "key_up": "enter"}]})", "'key_up' must be"},
                       BadScript{R"({"actions": [{"t": 0, "tap": "a"}, {"t": 1, "hold": "a"}]})",
-                                "action #1: unknown key 'hold'"}));
+                                "action #1: unknown key 'hold'"},
+                      // Numbers that would make a run endless or reach past the world.
+                      BadScript{R"({"actions": [{"t": 1e300, "tap": "a"}]})", "from 0 to 3600"},
+                      BadScript{R"({"actions": [{"t": 1, "tap": [0, 1e30]}]})", "'tap' must be an object name or an [x, y] world point (from -10000"},
+                      BadScript{R"({"actions": [{"t": 1, "swipe": [[0, 0], [1e20, 1]]}]})", "'swipe' must be"},
+                      BadScript{R"({"actions": [{"t": 1, "swipe": [[0, 0], [1, 1]], "duration": 1e9}]})",
+                                "at most 60"}));
 
 TEST(ActionScriptParse, SortsByTimeAndEndsAfterTheLastSwipe) {
   auto s = parseActionScript(nlohmann::json::parse(R"({"actions": [

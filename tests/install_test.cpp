@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "process_support.h"
+#include "test_support.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -98,7 +98,15 @@ INSTANTIATE_TEST_SUITE_P(
         OpenerCase{"listen_open_key_80", R"("namekey": "keyA")", {"keyA"}, 0.5, Ends::AtMarker},
         OpenerCase{"listen_open_key40", R"("namekey": "keyA")", {"keyA"}, 0.5, Ends::AtMarker},
         OpenerCase{"listen_open_key29", R"("namekey": "keyA")", {"keyA"}, 0.5, Ends::AtMarker},
-        OpenerCase{"listern_key_36", R"("namekey": "keyA")", {"keyA"}, 0.5, Ends::AtMarker}),
+        OpenerCase{"listern_key_36", R"("namekey": "keyA")", {"keyA"}, 0.5, Ends::AtMarker},
+        // Counted pins: all of them, in any order, and the walk starts at once. A pin's bar and
+        // handle passing are one pin.
+        OpenerCase{"listen_key_47", R"("namekey1": "keyA", "namekey2": "keyB")", {"keyB"}, -1, Ends::Home},
+        OpenerCase{"listen_key_47", R"("namekey1": "keyA", "namekey2": "keyB")", {"keyB", "keyA"}, 0, Ends::AtMarker},
+        OpenerCase{"open_key_64", R"("namekey1": "keyA", "namekey2": "keyB", "namekey3": "keyC")",
+                   {"keyA", "keyC"}, -1, Ends::Home},
+        OpenerCase{"open_key_64", R"("namekey1": "keyA", "namekey2": "keyB", "namekey3": "keyC")",
+                   {"keyC", "keyA", "keyB"}, 0, Ends::AtMarker}),
     [](const auto& info) {
       std::string name = std::string(info.param.opener) + "_" + std::to_string(info.index);
       return name;
@@ -117,6 +125,30 @@ TEST_F(GameTest, TheEmptyOpenerOfItsLevelDoesNothing) {
   game.applyActions(R"({"actions": [{"t": 0.5, "tap": "keyA"}]})");
   game.run(4);
   EXPECT_NEAR(game.find("contentPlayer")->position().x, kHomeX, 0.05);
+}
+
+}  // namespace
+
+namespace {
+
+// A two-way pin pulled out and back passes the zone twice, and counts twice.
+TEST_F(GameTest, ATwoWayPinPassingTwiceCountsTwice) {
+  game.loadSceneJson(R"({"name": "twice", "camera": {"size": 6.4}, "objects": [
+    {"template": "cave/shell"},
+    {"name": "Player", "template": "characters/player", "position": [-2, -3.88]},
+    {"id": "marker", "name": "marker", "position": [1, -3.88]},
+    {"name": "zone", "position": [-0.4, 0], "components": [
+      {"type": "BoxCollider", "isTrigger": true, "size": [0.3, 0.6]},
+      {"type": "listen_key_47", "target": {"ref": "marker"}, "namekey1": "keyA", "namekey2": "keyZ"}]},
+    {"name": "keyA", "template": "puzzle/drag_key_collider", "position": [-2.2, 0],
+     "components": {"drag_key_collider": {"targetPoint": {"ref": "t"}}}},
+    {"id": "t", "name": "t", "position": [2.6, 0, -3]}]})");
+  game.applyActions(R"({"actions": [{"t": 0.5, "tap": "keyA"}]})");
+  game.run(2);
+  EXPECT_NEAR(game.find("contentPlayer")->position().x, kHomeX, 0.05) << "one pass is one pin";
+  game.applyActions(R"({"actions": [{"t": 2.5, "tap": "keyA"}]})");
+  game.run(8);
+  EXPECT_NEAR(game.find("contentPlayer")->position().x, kMarkerX, 0.1) << "the second pass counts";
 }
 
 }  // namespace

@@ -29,9 +29,7 @@ constexpr double kWinWithin = 6;
 const std::map<int, double> kSlowWins = {{5, 11}, {18, 11}, {20, 12}, {31, 8}};
 /// Levels known to lose matter out of the cave, with what leaks; the check reports them without
 /// failing until the leak is mended (and the entry removed).
-const std::map<int, const char*> kKnownLeaks = {
-    {3, "lava cooled by the water sinks through the ground and the right wall"},
-};
+const std::map<int, const char*> kKnownLeaks = {};
 
 /// Levels whose pulled pins still stop within the picture, with why; the check skips them until
 /// their pins are moved (and the entry removed).

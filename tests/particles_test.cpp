@@ -57,6 +57,35 @@ TEST(DynamicParticle, WaterOnLavaMakesSteamTheFirstTimeInTheProgramAndRockEveryL
   EXPECT_EQ(DynamicParticle::count_water_come_gas, 1);
 }
 
+TEST(DynamicParticle, RockCooledFromLavaKeepsItsSizeAndStaysInItsBasinUnderMoreWater) {
+  spine::Run run("lava_basin.json");
+  // Not the program's first water on lava: every lava particle cools to rock, not steam.
+  DynamicParticle::count_water_come_gas = 1;
+  std::vector<Ref<SceneObject>> lava;
+  for (auto* o : run.engine->findAllWithTag("DynamicParticle"))
+    if (o->name == "DUNG_NHAM") lava.emplace_back(o);
+  ASSERT_EQ(lava.size(), 18u);
+  run.until(6);
+  int rocks = 0;
+  for (auto& o : lava) {
+    ASSERT_TRUE(o) << "rock never vanishes";
+    auto* p = o->getComponent<DynamicParticle>();
+    if (p->currentState != STATES::ROCK) continue;
+    ++rocks;
+    EXPECT_EQ(o->name, "DUNG_NHAM") << "still lava to every rule that tests names";
+    EXPECT_NEAR(o->localScale().x, 0.5f, 1e-5) << "cooled once, whatever water touches it later";
+    EXPECT_NEAR(o->localScale().y, 0.5f, 1e-5);
+    auto colliders = o->getComponents<Collider>();
+    EXPECT_TRUE(colliders[6]->enabled()) << "rock stays solid";
+    EXPECT_TRUE(p->particleImages[6]->activeSelf()) << "rock stays visible";
+    Vec2 at = o->position().xy();
+    EXPECT_TRUE(at.x > -0.8f && at.x < 0.8f && at.y > -1.0f && at.y < 1.0f)
+        << "a rock left the basin at " << at.x << ", " << at.y;
+  }
+  EXPECT_GE(rocks, 6) << "the water reached too little of the lava to show anything";
+  EXPECT_EQ(DynamicParticle::count_water_come_gas, 1 + rocks) << "one water contact per rock made";
+}
+
 struct ReactionCase {
   const char* fixture;
   const char* watched;

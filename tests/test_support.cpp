@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
 
 #include <cstdlib>
 #include <fstream>
@@ -166,19 +168,24 @@ std::vector<std::string> ProcessResult::outLines() const {
   return lines;
 }
 
-ProcessResult runPinfall(const std::vector<std::string>& args) {
+ProcessResult runProgram(const std::vector<std::string>& argv, const EnvChanges& env,
+                         const std::string& workingDir) {
   TempDir tmp;
   fs::path outFile = tmp.path() / "stdout", errFile = tmp.path() / "stderr";
-  std::vector<std::string> argv{PINFALL_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> args = argv;
   std::vector<char*> cargs;
-  for (auto& a : argv) cargs.push_back(a.data());
+  for (auto& a : args) cargs.push_back(a.data());
   cargs.push_back(nullptr);
 
   ProcessResult result;
   pid_t pid = fork();
   if (pid < 0) return result;
   if (pid == 0) {
+    for (auto& [name, value] : env) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+    if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) _exit(126);
     int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int in = open("/dev/null", O_RDONLY);
@@ -196,6 +203,12 @@ ProcessResult runPinfall(const std::vector<std::string>& args) {
   result.out = readAll(outFile);
   result.err = readAll(errFile);
   return result;
+}
+
+ProcessResult runPinfall(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{PINFALL_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return runProgram(argv);
 }
 
 fs::path fixturePath(const std::string& group) { return fs::path(PINFALL_TEST_FIXTURES) / group; }

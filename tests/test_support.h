@@ -118,6 +118,11 @@ struct ProcessResult {
 };
 
 /// Runs the real `pinfall` binary (PINFALL_BINARY) with `args` and waits for it.
+/// Changes a child's environment: a name set to a value, or removed (nullopt).
+using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
+/// Runs a program as a player would, from a folder, with its output captured.
+ProcessResult runProgram(const std::vector<std::string>& argv, const EnvChanges& env = {},
+                         const std::string& workingDir = "");
 ProcessResult runPinfall(const std::vector<std::string>& args);
 
 /// The directory of a test group's fixtures: tests/fixtures/<group>.

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "characters/PlayerManager.h"
+#include "hazards/find_weapon59.h"
+#include "hazards/lisent_weapon_player_65.h"
 #include "levels/find_boss41.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_components.h"
@@ -25,6 +27,8 @@ std::string zoneScene(const std::string& zone, float zoneX, float markerX) {
     {"name": "enemyA", "tag": "Boss", "position": [0, 8], "components": [
       {"type": "Rigidbody", "bodyType": "kinematic"}, {"type": "BoxCollider", "size": [0.3, 0.3]}]},
     {"name": "enemyB", "tag": "Boss", "position": [3, 8], "components": [
+      {"type": "Rigidbody", "bodyType": "kinematic"}, {"type": "BoxCollider", "size": [0.3, 0.3]}]},
+    {"name": "sword", "tag": "Weapon", "position": [6, 8], "components": [
       {"type": "Rigidbody", "bodyType": "kinematic"}, {"type": "BoxCollider", "size": [0.3, 0.3]}]}]})";
 }
 
@@ -92,6 +96,60 @@ TEST_F(WalkZoneTest, LevelFortyOnesZoneRetargetsToEachEnemyOnlyAfterThePlayerCam
   enter("enemyB", content->position().x + 0.2f);
   EXPECT_EQ(zone->target.get(), game.find("enemyB"));
   EXPECT_EQ(walking(), 1);
+}
+
+TEST_F(WalkZoneTest, LevelFiftyNinesZoneSendsThePlayerToTheMarkerAndStopsItPlainly) {
+  for (bool armed : {false, true}) {
+    SCOPED_TRACE(armed ? "armed" : "unarmed");
+    load("find_weapon59", -1, -3.5, armed);
+    auto* zone = game.find("zone")->getComponent<find_weapon59>();
+    EXPECT_TRUE(zone->istop);
+    // An enemy entering is no concern of this zone.
+    enter("enemyA", -1);
+    EXPECT_EQ(walking(), 0);
+    PlayerManager::player_move->moveRight();
+    game.run(1.2);
+    EXPECT_FALSE(zone->istop);
+    EXPECT_EQ(walking(), -1);
+    EXPECT_EQ(state(), armed ? "45_ Run Sword" : "13_ Run");
+    // It stops at the marker, with the plain stop even when it carries the sword.
+    game.run(3);
+    EXPECT_TRUE(zone->istop);
+    EXPECT_EQ(walking(), 0);
+    EXPECT_NEAR(content->position().x, -3.5f, 0.3f);
+  }
+}
+
+TEST_F(WalkZoneTest, LevelSixtyFivesZoneWaitsForBothThePlayerAndTheWeaponInEitherOrder) {
+  for (bool weaponFirst : {true, false}) {
+    SCOPED_TRACE(weaponFirst ? "weapon first" : "player first");
+    load("lisent_weapon_player_65", -1, -3.5, false);
+    auto* zone = game.find("zone")->getComponent<lisent_weapon_player_65>();
+    if (weaponFirst) {
+      enter("sword", -1);
+      EXPECT_EQ(zone->weap.get(), game.find("sword"));
+      EXPECT_EQ(walking(), 0);  // the weapon alone starts nothing
+    }
+    PlayerManager::player_move->moveRight();
+    game.run(1.2);
+    EXPECT_EQ(zone->playerS.get(), game.find("Player"));
+    if (!weaponFirst) {
+      EXPECT_EQ(walking(), 0);  // the player alone is halted in the zone
+      enter("sword", -1);
+    }
+    EXPECT_EQ(walking(), -1);
+    game.run(5);
+    EXPECT_TRUE(zone->istop);
+    EXPECT_EQ(walking(), 0);
+    EXPECT_NEAR(content->position().x, -3.5f, 0.3f);
+  }
+}
+
+TEST_F(WalkZoneTest, LevelSixtyFivesZoneTurnsThePlayerToAnEnemyThatEnters) {
+  load("lisent_weapon_player_65", -1, -3.5, true);
+  enter("enemyB", -1);
+  EXPECT_EQ(walking(), 1);
+  EXPECT_EQ(state(), "45_ Run Sword");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "platform/scene_manager.h"
 #include "platform/trace.h"
 #include "platform/type_registry.h"
-#include "process_support.h"
+#include "test_support.h"
 #include "test_support.h"
 
 namespace {
@@ -117,6 +117,7 @@ class WindowLoopTest : public ::testing::Test {
     o.assetsDir = PINFALL_ASSETS_DIR;
     o.dataDir = data.path();
     o.firstScene = scene;
+    o.keepTrace = true;  // the tests read the back key's events
     o.width = 270;
     o.height = 540;
     o.confirmQuit = [this] {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/field_range.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_components.h"
 #include "platform/template_library.h"
@@ -14,11 +15,15 @@ namespace {
 /// Input times are compared with this slack so that t = 0.5 fires on the tick that starts at 0.5.
 constexpr double kTimeSlack = 1e-6;
 constexpr double kDefaultSwipeSeconds = 0.2;
+/// The latest an action may come, and the longest a swipe may last (a script is a few seconds).
+constexpr double kMaxActionSeconds = 3600;
+constexpr double kMaxSwipeSeconds = 60;
 
 const char* const kVerbs[] = {"tap", "press", "release", "swipe", "click", "key_up"};
 
 bool readPoint(const nlohmann::json& j, Vec2& out) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+  if (!jsonRangeError(j, ranges::world).empty()) return false;
   out = {j[0].get<float>(), j[1].get<float>()};
   return true;
 }
@@ -100,8 +105,8 @@ ActionScript parseActionScript(const nlohmann::json& j, const std::string& label
     Action act;
     act.index = i;
     if (!a.contains("t") || !a["t"].is_number() || a["t"].get<double>() < 0 ||
-        !std::isfinite(a["t"].get<double>())) {
-      fail("'t' must be a number of seconds ≥ 0");
+        !(a["t"].get<double>() <= kMaxActionSeconds)) {
+      fail("'t' must be a number of seconds from 0 to 3600");
       continue;
     }
     act.t = a["t"].get<double>();
@@ -113,8 +118,8 @@ ActionScript parseActionScript(const nlohmann::json& j, const std::string& label
         if (!a.contains("swipe")) {
           fail("'duration' belongs to a swipe");
           ok = false;
-        } else if (!value.is_number() || value.get<double>() <= 0) {
-          fail("'duration' must be a number of seconds > 0");
+        } else if (!value.is_number() || value.get<double>() <= 0 || value.get<double>() > kMaxSwipeSeconds) {
+          fail("'duration' must be a number of seconds above 0, at most 60");
           ok = false;
         } else {
           act.duration = value.get<double>();
@@ -132,13 +137,13 @@ ActionScript parseActionScript(const nlohmann::json& j, const std::string& label
         if (value.is_string() && !value.get<std::string>().empty())
           act.target = value.get<std::string>();
         else if (!readPoint(value, act.point)) {
-          fail("'" + key + "' must be an object name or an [x, y] world point");
+          fail("'" + key + "' must be an object name or an [x, y] world point (from -10000 to 10000)");
           ok = false;
         }
       } else if (key == "swipe") {
         act.kind = Action::Kind::Swipe;
         act.duration = kDefaultSwipeSeconds;
-        if (!value.is_array() || value.size() < 2) {
+        if (!value.is_array() || value.size() < 2 || value.size() > kMaxFieldItems) {
           fail("'swipe' must be an array of at least two [x, y] world points");
           ok = false;
           continue;
@@ -146,7 +151,7 @@ ActionScript parseActionScript(const nlohmann::json& j, const std::string& label
         for (auto& p : value) {
           Vec2 v;
           if (!readPoint(p, v)) {
-            fail("'swipe' must be an array of at least two [x, y] world points");
+            fail("'swipe' must be an array of at least two [x, y] world points (from -10000 to 10000)");
             ok = false;
             break;
           }

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "asset_paths.h"
+#include "fuzz_command.h"
 #include "headless_run.h"
 #include "orders_command.h"
 #include "play_command.h"
@@ -18,7 +19,7 @@ const char* const kUsage =
     "usage: pinfall [--assets DIR] [--data-dir DIR] [--frames N] [--startup-time] | [run SCENE [--actions FILE] [--seconds N] [--data-dir DIR] [--utc SECONDS] "
     "[--ads fill|none] [--screenshot T:FILE.png]... [--trace] [--frame-log] [--assets DIR] | "
     "orders SCENE [--gap S] [--jobs N] [--assets DIR] | play SCENE [--actions FILE] [--data-dir DIR] [--assets DIR] | "
-    "validate [--assets DIR] | bench physics|render|levels]";
+    "validate [--assets DIR] | fuzz [--seconds N] [--seed S] [--first I] [--count N] | bench physics|render|levels|soak]";
 
 int bad(std::ostream& err, const std::string& message) {
   err << "pinfall: " << message << " (" << kUsage << ")\n";
@@ -215,14 +216,17 @@ int runCommandLine(const std::vector<std::string>& args, const AppEntryPoints& e
     }
     return runValidate(assets, out, err);
   }
+  if (cmd == "fuzz") return runFuzzCommand(args, defaultAssetsDir(), out, err);
   if (cmd == "bench") {
-    if (args.size() < 2) return bad(err, "bench needs physics, render or levels");
+    if (args.size() < 2) return bad(err, "bench needs physics, render, levels or soak");
     std::vector<std::string> rest(args.begin() + 2, args.end());
     const auto& entry = args[1] == "physics" ? entries.physicsBench
                         : args[1] == "render" ? entries.renderBench
                         : args[1] == "levels" ? entries.levelsBench
+                        : args[1] == "soak"   ? entries.soakBench
                                               : nullptr;
-    if (args[1] != "physics" && args[1] != "render" && args[1] != "levels") return bad(err, "unknown benchmark '" + args[1] + "'");
+    if (args[1] != "physics" && args[1] != "render" && args[1] != "levels" && args[1] != "soak")
+      return bad(err, "unknown benchmark '" + args[1] + "'");
     if (!entry) {
       err << "pinfall: bench " << args[1] << " is not linked into this program\n";
       return 2;

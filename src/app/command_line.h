@@ -8,7 +8,9 @@
 //   pinfall play SCENE [--actions FILE] [--data-dir DIR] [--assets DIR]
 //                                 the scene in the window, the script replayed in real time
 //   pinfall validate [--assets DIR]  checks every scene and template (and art and sounds)
-//   pinfall bench physics|render|levels  the benchmarks
+//   pinfall fuzz [--seconds N] [--seed S] [--first I] [--count N]  mutated levels, templates and
+//                                 scripts must end in a clean run or a clear error (fuzz_command.h)
+//   pinfall bench physics|render|levels|soak  the benchmarks
 //
 // Exit status: 0 on a completed run, 1 when validate finds errors, 2 on bad arguments, unreadable
 // files or a broken scene, with a one-line message on stderr first. --assets points a run or a
@@ -26,6 +28,7 @@
 struct AppEntryPoints {
   std::function<int(const std::vector<std::string>&)> physicsBench;
   std::function<int(const std::vector<std::string>&)> renderBench;
+  std::function<int(const std::vector<std::string>&)> soakBench;
   std::function<int(const std::vector<std::string>&)> levelsBench;
 };
 

@@ -69,6 +69,11 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     for (auto& e : engine.trace().events()) out << line(e) << '\n';
     engine.trace().listener = [&out](const nlohmann::json& e) { out << line(e) << '\n' << std::flush; };
   }
+  // From here the record keeps only the outcome, which the result line reads back; --trace has
+  // printed everything else as it happened.
+  engine.trace().clear();
+  engine.trace().keepAll(false);
+  engine.trace().keepKind("outcome");
 
   try {
     if (isPlainName(options.scene)) {

@@ -4,6 +4,7 @@
 #include "../../bench/bench_levels.h"
 #include "../../bench/bench_physics.h"
 #include "../../bench/bench_render.h"
+#include "../../bench/bench_soak.h"
 #include "app/command_line.h"
 
 int main(int argc, char** argv) {
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   entries.physicsBench = runPhysicsBench;
   entries.renderBench = runRenderBench;
   entries.levelsBench = runLevelsBench;
+  entries.soakBench = runSoakBench;
   return runCommandLine(std::vector<std::string>(argv + 1, argv + argc), entries, std::cout, std::cerr);
 }

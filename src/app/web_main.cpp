@@ -75,6 +75,7 @@ bool openGame() {
   options.height = static_cast<int>(cssH);
   options.audioOutput = [] { return std::unique_ptr<AudioOutput>(); };  // silent until a touch
   options.confirmQuit = [] { return false; };  // a page is closed by its tab, not by the game
+  options.keepTrace = true;  // what the opening records goes to the console below
   int status = 0;
   page.app = WindowApp::open(options, std::cerr, status);
   if (!page.app) return false;

@@ -301,6 +301,7 @@ std::unique_ptr<WindowApp> WindowApp::open(const WindowOptions& options, std::os
   config.dataDir = dataFolder(options);
   config.headless = false;
   config.adFill = options.adFill;
+  config.keepTrace = options.keepTrace;
   impl->engine = std::make_unique<Engine>(config);
   Engine& engine = *impl->engine;
   engine.trace().logToStderr = true;

@@ -38,6 +38,9 @@ struct WindowOptions {
   std::function<bool()> confirmQuit;
   /// The sound device; empty: SDL2_mixer's default device (tests plug in their own).
   std::function<std::unique_ptr<AudioOutput>()> audioOutput;
+  /// Keep every trace event for reading back (tests); the window keeps none by default, so a long
+  /// session does not grow with them.
+  bool keepTrace = false;
   /// Called before every tick (a replay feeds its script's input here).
   std::function<void(Engine&)> beforeTick;
 };

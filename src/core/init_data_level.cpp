@@ -10,7 +10,7 @@
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(init_data_level, t) {
-  t.field(FIELD(level));
+  t.field(FIELD(level)).range({0, 1000});
   t.method(METHOD(initScore));
   t.method(METHOD(initLifeNumber));
 }

@@ -77,6 +77,13 @@ inline constexpr char kHaveSwordTag[] = "have_sword";
 /// A rolling rock, and a hanging spike board.
 inline constexpr char kRollingRockTag[] = "circle_rock";
 inline constexpr char kHangingSpikesTag[] = "ban_chong_treo";
+/// A wooden wall's collider, which explosives break (its parent is the wall).
+inline constexpr char kWoodWallTag[] = "wood_wall_tag";
+/// The slow pin, and the pin of level 25, which some explosives let pass.
+inline constexpr char kSlowPinName[] = "key_spin";
+inline constexpr char kPin25Name[] = "key25";
+/// Part of an enemy's object names in lower case ("boss_throw"), which one explosive goes off on.
+inline constexpr char kBossLowerNamePart[] = "boss";
 /// The tutorial overlay a first press hides.
 inline constexpr char kTutorialCanvasTag[] = "canvas_huong_dan";
 

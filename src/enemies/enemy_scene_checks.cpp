@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "enemies/enemy_listener.h"
 #include "enemies/walking_enemy.h"
@@ -20,6 +21,15 @@ namespace {
 std::multimap<std::string, std::string>& requiredFields() {
   static std::multimap<std::string, std::string> fields;
   return fields;
+}
+
+std::set<std::string>& parentTypes() {
+  static std::set<std::string> types;
+  return types;
+}
+std::set<std::string>& parentTags() {
+  static std::set<std::string> tags;
+  return tags;
 }
 
 std::string describe(const SceneObject& o) {
@@ -93,6 +103,9 @@ bool requireReference(const std::string& type, const std::string& field) {
   return true;
 }
 
+bool requireParent(const std::string& type) { return parentTypes().insert(type), true; }
+bool requireParentOfTag(const std::string& tag) { return parentTags().insert(tag), true; }
+
 std::vector<std::string> checkSceneCharacters(Scene& scene, const std::string& label) {
   std::vector<std::string> errors;
   std::map<std::string, std::vector<const SceneObject*>> controllers, managers;
@@ -100,8 +113,14 @@ std::vector<std::string> checkSceneCharacters(Scene& scene, const std::string& l
   for (const EnemyRow& row : enemyRows()) controllerOfManager[row.manager] = row.controller;
 
   for (SceneObject* o : scene.allObjects()) {
+    if (!o->parent() && parentTags().count(o->tag) && o->getComponent<Collider>())
+      errors.push_back(label + ": " + describe(*o) + ": a collider tagged \"" + o->tag +
+                       "\" needs a parent, the object its contacts remove");
     for (auto& component : o->components()) {
       const std::string& type = component->typeName();
+      if (!o->parent() && parentTypes().count(type))
+        errors.push_back(label + ": " + describe(*o) + ": " + type +
+                         " needs a parent, the body it removes with itself");
       if (auto m = controllerOfManager.find(type); m != controllerOfManager.end()) {
         managers[type].push_back(o);
         const FieldInfo* mover = component->typeInfo()->field("mover");

@@ -69,7 +69,7 @@ REGISTER_TYPE(DynamicParticle, t) {
   t.field(FIELD(particleImages));
   t.field(FIELD(particleSprites));
   t.field(FIELD(pictureSortingOrder));
-  t.field(FIELD(particleLifeTime));
+  t.field(FIELD(particleLifeTime)).range(ranges::nonNegative);
 }
 REGISTER_STATIC_RESET(&DynamicParticle::resetStatics);
 
@@ -204,7 +204,9 @@ void DynamicParticle::onCollisionEnter(Collision& collision) {
         engine().physics().ignoreCollision(*collision.otherCollider, *colliders.front());
     }
     if (currentState == STATES::WATER && otherParticle) {
-      if (other->name == names::kLava) {
+      // Only lava still molten cools: rock formed from it keeps its name but is done reacting
+      // (cooling it again would shrink it to a speck that slips through floors and pins).
+      if (other->name == names::kLava && otherParticle->currentState == STATES::LAVA) {
         sound()->stopLava_Background();
         sound()->Play_Lava_To_rock();
         ++count_water_come_gas;

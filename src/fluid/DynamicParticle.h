@@ -1,8 +1,9 @@
 // One small physics body of a liquid or of loose matter. Its material state sets its gravity, its
 // enabled collider, its picture and (gas) its physics layer; it stretches with its speed, may fade
 // over a lifetime, and reacts on collisions: water cools lava into steam (the first time in the
-// program) or rock (every later time), water on rock turns to steam, lava on rock turns to rock,
-// and lava on gold or diamonds burns them into gas and fails the level.
+// program) or rock (every later time; rock made so reacts to water no more), water on rock turns
+// to steam, lava on rock turns to rock, and lava on gold or diamonds burns them into gas and fails
+// the level.
 //
 // Other rules see a particle's material by its object's name ("DUNG_NHAM" lava, "VANG" gold,
 // "KIMCUONG", "KIMCUONG_DO" diamonds, "ROCK", "GAS_GREEN"); the name never changes with the state.

@@ -20,12 +20,12 @@ void adoptKeepingPlacement(SceneObject& child, SceneObject& parent) {
 }  // namespace
 
 REGISTER_TYPE(ParticleGenerator, t) {
-  t.field(FIELD(PARTICLE_LIFETIME));
+  t.field(FIELD(PARTICLE_LIFETIME)).range(ranges::nonNegative);
   t.field(FIELD(particleForce));
   t.field(FIELD(particlesState));
   t.field(FIELD(particlesParent));
   t.field(FIELD(scipt_event_player_move_win));
-  t.field(FIELD(number_item));
+  t.field(FIELD(number_item)).range(ranges::count);
 }
 
 void ParticleGenerator::start() {

@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/type_registry.h"
+#include "puzzle/drag_key.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ void KeyDoorOpener::onTriggerEnter(Collider& other) {
   if (m_kind.inert) return;
   const std::string& name = other.gameObject().name;
   if (m_kind.countedPins > 0) {
-    countPin(name);
+    countPin(other.gameObject());
     return;
   }
   if (name != pinName()) return;
@@ -117,11 +118,23 @@ void KeyDoorOpener::onTriggerEnter(Collider& other) {
     walk();
 }
 
-void KeyDoorOpener::countPin(const std::string& name) {
-  // Every pass counts, the same pin twice as two.
+bool KeyDoorOpener::newPass(SceneObject& pin) {
+  auto* key = pin.getComponent<DragKey>();
+  if (!key) return true;  // not a pin: every contact is a pass
+  for (auto& [counted, from] : m_counted)
+    if (counted.get() == &pin && from == key->startPoint) return false;
+  m_counted.emplace_back(&pin, key->startPoint);
+  return true;
+}
+
+void KeyDoorOpener::countPin(SceneObject& pin) {
+  // Every pass counts, the same pin passing twice as two; its two colliders are one pass.
   const std::string* names[] = {&namekey1, &namekey2, &namekey3};
+  bool named = false;
+  for (int i = 0; i < m_kind.countedPins; ++i) named = named || pin.name == *names[i];
+  if (!named || !newPass(pin)) return;
   for (int i = 0; i < m_kind.countedPins; ++i)
-    if (name == *names[i]) ++count;
+    if (pin.name == *names[i]) ++count;
   if (count == m_kind.countedPins && !readly) {
     readly = true;
     walk();

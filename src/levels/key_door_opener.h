@@ -4,10 +4,13 @@
 // (plain, or with the sword when armed), whether the first boss walks too, and how the walk stops.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "hazards/walk_to_marker.h"
 #include "platform/behaviour.h"
 #include "platform/ref.h"
+#include "platform/vec.h"
 
 struct KeyOpenerKind {
   /// The pin's fixed name; null when the level names it (`namekey`, `nameKey`).
@@ -55,7 +58,9 @@ class KeyDoorOpener : public Behaviour {
  private:
   /// The name the pin must have (the row's, or the level's).
   const std::string& pinName() const;
-  void countPin(const std::string& name);
+  void countPin(SceneObject& pin);
+  /// False for a second collider of a pin already counted in this slide.
+  bool newPass(SceneObject& pin);
   void walk();
   Sequence waitToMove();
   /// The boss's stop test against a reference x.
@@ -64,4 +69,7 @@ class KeyDoorOpener : public Behaviour {
 
   KeyOpenerKind m_kind;
   std::string m_fixedPin;
+  /// The pins counted in their current slide, with the rest they slide from: a pin's bar and
+  /// handle are two colliders, and the second entering in the same slide is the same pass.
+  std::vector<std::pair<Ref<SceneObject>, Vec3>> m_counted;
 };

@@ -27,7 +27,7 @@ thread_local Engine* s_current = nullptr;
 Engine::Engine(EngineConfig config) : m_config(std::move(config)) {
   s_current = this;
   m_scene = std::make_unique<Scene>("");
-  m_trace = std::make_unique<Trace>(*this);
+  m_trace = std::make_unique<Trace>(*this, m_config.keepTrace);
   m_clock = std::make_unique<Clock>(*this, m_config.utcStart);
   m_random = std::make_unique<Random>(m_config.randomSeed);
   m_browser = std::make_unique<Browser>(*this, m_config.headless);

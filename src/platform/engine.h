@@ -47,6 +47,9 @@ struct EngineConfig {
   std::string adFill = "fill";
   /// Seconds the ad network takes to answer an ad request (loaded or failed to load).
   double adLoadSeconds = 1.0;
+  /// The trace keeps every event for reading back (tests, tools); false keeps none but the kinds
+  /// asked for with Trace::keepKind (the window, whose events only stream, or go nowhere).
+  bool keepTrace = true;
 };
 
 /// One fixed tick, in this order (each step happens once per tick):

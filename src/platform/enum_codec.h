@@ -6,7 +6,7 @@
 //   ENUM_FIELD_NAMES(STATES, WATER, LAVA, ...)
 //
 // The names are the enumerators as spelled, so the table and the enum cannot drift apart. A field
-// of a named enum reads only its names; an enum without names is read as an integer.
+// of a named enum reads only its names, so no value outside the enum is ever read.
 #pragma once
 #include <initializer_list>
 #include <string>
@@ -75,8 +75,8 @@ struct EnumFieldCodec {
           }
       return "expected " + expected();
     } else {
-      if (!j.is_number_integer()) return "expected an integer";
-      out = static_cast<E>(j.get<int>());
+      // A number could name no enumerator at all (2147483648): every enum field has names.
+      static_assert(NamedEnum<E>, "an enum field needs ENUM_FIELD_NAMES after its enum");
       return {};
     }
   }

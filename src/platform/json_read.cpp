@@ -47,6 +47,12 @@ bool tooDeep(std::string_view text, size_t& line, size_t& column) {
 
 }  // namespace
 
+std::string stringOr(const nlohmann::json& object, const char* key, const std::string& fallback) {
+  if (!object.is_object()) return fallback;
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
 JsonRead parseJsonText(std::string_view text, const std::string& label) {
   JsonRead r;
   if (text.size() > kMaxJsonBytes) {

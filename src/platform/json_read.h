@@ -28,6 +28,11 @@ struct JsonRead {
   bool ok() const { return error.empty(); }
 };
 
+/// The string at `key` of a JSON object, or `fallback` when it is missing, is not a string, or
+/// `object` is no object. (nlohmann's value() throws on a value of the wrong kind: a walker of a
+/// hostile file must never use it.)
+std::string stringOr(const nlohmann::json& object, const char* key, const std::string& fallback = "");
+
 /// Parses JSON text; `label` names the file in the error line.
 JsonRead parseJsonText(std::string_view text, const std::string& label);
 /// Reads and parses a file; `label` defaults to the file's path.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/field_range.h"
+
 namespace {
 
 /// Slack for centres that land on a region's edge by rounding.
@@ -13,14 +15,16 @@ std::string readNumbers(const nlohmann::json& j, float* out, size_t count) {
   if (!j.is_array() || j.size() != count) return "expected an array of " + std::to_string(count) + " numbers";
   for (size_t i = 0; i < count; ++i) {
     if (!j[i].is_number()) return "item " + std::to_string(i) + " is not a number";
+    if (auto err = rangeError(j[i].get<double>(), ranges::world); !err.empty())
+      return "item " + std::to_string(i) + " is " + err;
     out[i] = j[i].get<float>();
-    if (!std::isfinite(out[i])) return "item " + std::to_string(i) + " is not finite";
   }
   return {};
 }
 
 std::string readSpacing(const nlohmann::json& j, Vec2& out) {
   if (j.is_number()) {
+    if (auto err = rangeError(j.get<double>(), ranges::world); !err.empty()) return "'spacing': " + err;
     out = {j.get<float>(), j.get<float>()};
   } else {
     float v[2];

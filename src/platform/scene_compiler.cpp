@@ -13,6 +13,20 @@ namespace loader {
 
 namespace {
 
+/// "field 'f': out of range (…) (got v)" when `v` lies outside `range`; empty when inside.
+template <class T>
+std::string outOfRange(const char* field, const T& v, const NumberRange& range, const Json& value) {
+  auto err = checkRange(v, range);
+  return err.empty() ? err : std::string("field '") + field + "': " + err + " (got " + shortDump(value) + ")";
+}
+
+/// A vector that could not be read: its range when a number of it is far outside, else its shape.
+std::string badVector(const char* field, const char* shape, const NumberRange& range, const Json& value) {
+  std::string what = jsonRangeError(value, range);
+  if (what.empty()) what = shape;
+  return std::string("field '") + field + "': " + what + " (got " + shortDump(value) + ")";
+}
+
 std::string joinNames(const std::vector<std::string>& names) {
   std::string out;
   for (auto& n : names) out += (out.empty() ? "" : ", ") + n;
@@ -98,24 +112,32 @@ void SceneCompiler::compileObject(const Json& j, ObjectProto& out, bool hasBase,
     } else if (key == "position") {
       float v[3] = {out.position.x, out.position.y, out.position.z};
       if (auto err = readFloats(value, v, 2, 3); !err.empty())
-        error(where, "field 'position': expected [x, y] or [x, y, z], got " + shortDump(value));
+        error(where, badVector("position", "expected [x, y] or [x, y, z]", ranges::world, value));
+      else if (auto range = outOfRange("position", Vec3{v[0], v[1], v[2]}, ranges::world, value); !range.empty())
+        error(where, range);
       else
         out.position = {v[0], v[1], v[2]};
     } else if (key == "rotation") {
-      if (value.is_number())
-        out.rotation = value.get<float>();
-      else
+      if (!value.is_number())
         error(where, "field 'rotation': expected a number (degrees), got " + shortDump(value));
+      else if (auto range = outOfRange("rotation", value.get<double>(), ranges::world, value); !range.empty())
+        error(where, range);
+      else
+        out.rotation = value.get<float>();
     } else if (key == "scale") {
+      // A zero or huge scale on x or y leaves the physics nothing it can hold.
       float v[3] = {out.scale.x, out.scale.y, out.scale.z};
-      if (value.is_number()) {
+      std::string err;
+      if (value.is_number() && fitsIn<float>(value))
         v[0] = v[1] = value.get<float>();
+      else if (!readFloats(value, v, 2, 3).empty())
+        err = badVector("scale", "expected a number, [x, y] or [x, y, z]", ranges::scale, value);
+      if (err.empty()) err = outOfRange("scale", Vec2{v[0], v[1]}, ranges::scale, value);
+      if (err.empty()) err = outOfRange("scale", v[2], ranges::world, value);
+      if (!err.empty())
+        error(where, err);
+      else
         out.scale = {v[0], v[1], v[2]};
-      } else if (auto err = readFloats(value, v, 2, 3); !err.empty()) {
-        error(where, "field 'scale': expected a number, [x, y] or [x, y, z], got " + shortDump(value));
-      } else {
-        out.scale = {v[0], v[1], v[2]};
-      }
     } else if (key == "components") {
       compileComponents(value, out, hasBase, where, scope);
     } else if (key == "children") {
@@ -211,7 +233,9 @@ void SceneCompiler::compileCamera(const Json& j, ObjectProto& out) {
     } else if (key == "position") {
       float v[3] = {0, 0, -10};
       if (auto err = readFloats(value, v, 2, 3); !err.empty())
-        error(where, "field 'position': expected [x, y] or [x, y, z], got " + shortDump(value));
+        error(where, badVector("position", "expected [x, y] or [x, y, z]", ranges::world, value));
+      else if (auto range = outOfRange("position", Vec3{v[0], v[1], v[2]}, ranges::world, value); !range.empty())
+        error(where, range);
       else
         out.position = {v[0], v[1], v[2]};
     } else if (key == "background") {

@@ -16,8 +16,15 @@ void Trace::emit(const std::string& kind, nlohmann::json fields) {
   event["event"] = kind;
   if (fields.is_object())
     for (auto& [k, v] : fields.items()) event[k] = v;
-  m_events.push_back(event);
-  if (listener) listener(m_events.back());
+  if (listener) listener(event);
+  if (kept(kind)) m_events.push_back(std::move(event));
+}
+
+bool Trace::kept(const std::string& kind) const {
+  if (m_keepAll) return true;
+  for (auto& k : m_keptKinds)
+    if (k == kind) return true;
+  return false;
 }
 
 std::vector<nlohmann::json> Trace::eventsOf(const std::string& kind) const {

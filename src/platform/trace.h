@@ -10,11 +10,19 @@ class Engine;
 
 /// One JSON line per event (scene loads, sound cues, animator states, outcome flags, ads, browser
 /// opens, log lines), each stamped with the game time. `pinfall run --trace` prints them.
+///
+/// Every event goes to the listener; the record keeps only what someone reads back (a test, the
+/// end of a headless run), so a long session in the window does not grow with the events it makes.
 class Trace {
  public:
-  explicit Trace(const Engine& engine) : m_engine(engine) {}
+  explicit Trace(const Engine& engine, bool keepAll = true) : m_engine(engine), m_keepAll(keepAll) {}
   /// Records {"t": time, "event": kind, ...fields}.
   void emit(const std::string& kind, nlohmann::json fields = nlohmann::json::object());
+  /// Keeps every event from now on (true), or only the kinds keepKind() names (false).
+  void keepAll(bool on) { m_keepAll = on; }
+  /// Keeps events of this kind even when not keeping all.
+  void keepKind(const std::string& kind) { m_keptKinds.push_back(kind); }
+  /// The kept events, in order.
   const std::vector<nlohmann::json>& events() const { return m_events; }
   /// Events of one kind, in order.
   std::vector<nlohmann::json> eventsOf(const std::string& kind) const;
@@ -28,7 +36,10 @@ class Trace {
   bool frameLog = false;
 
  private:
+  bool kept(const std::string& kind) const;
   const Engine& m_engine;
+  bool m_keepAll;
+  std::vector<std::string> m_keptKinds;
   std::vector<nlohmann::json> m_events;
 };
 

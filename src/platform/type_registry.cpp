@@ -102,6 +102,7 @@ std::string readFloats(const Json& j, float* out, size_t minCount, size_t maxCou
   }
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) return "item " + std::to_string(i) + " is not a number";
+    if (!fitsIn<float>(j[i])) return "item " + std::to_string(i) + " is out of range (too large)";
     out[i] = j[i].get<float>();
   }
   return {};

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -25,6 +26,7 @@
 
 #include "platform/component.h"
 #include "platform/enum_codec.h"
+#include "platform/field_range.h"
 #include "platform/scene_object.h"
 #include "platform/vec.h"
 
@@ -50,6 +52,9 @@ struct FieldInfo {
   std::string name;
   /// Expected JSON shape, for messages: "number", "boolean", "[x, y]", "{\"ref\": id}" ...
   std::string expected;
+  /// The range its numbers lie in (shared with the setter, which checks every value read); null
+  /// for a field without numbers (names, references, flags).
+  std::shared_ptr<NumberRange> range;
   /// Sets the field; returns an empty string, or what was wrong with the value.
   std::function<std::string(Component&, const Json&, LoadContext&)> set;
   /// The current value as JSON (references as the object's name).
@@ -88,6 +93,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
     } else {
       if (!j.is_number()) return "expected a number";
     }
+    if (!fitsIn<T>(j)) return "out of range (too large for this field)";
     out = j.get<T>();
     return {};
   }
@@ -233,6 +239,7 @@ struct FieldCodec<std::vector<T>> {
   static std::string expected() { return std::string("array of ") + FieldCodec<T>::expected(); }
   static std::string read(std::vector<T>& out, const Json& j, LoadContext& ctx) {
     if (!j.is_array()) return "expected an array";
+    if (j.size() > kMaxFieldItems) return "more than " + std::to_string(kMaxFieldItems) + " items";
     out.clear();
     out.resize(j.size());  // sized first: deferred references keep pointers into it
     for (size_t i = 0; i < j.size(); ++i)
@@ -251,6 +258,18 @@ struct FieldCodec<std::vector<T>> {
 
 template <class C>
 class TypeBuilder {
+  /// The type a field's range applies to: the items of an array.
+  template <class T>
+  struct ElementOf {
+    using type = T;
+  };
+  template <class T>
+  struct ElementOf<std::vector<T>> {
+    using type = T;
+  };
+  template <class T>
+  using Element = typename ElementOf<T>::type;
+
  public:
   explicit TypeBuilder(TypeInfo& info) : m_info(info) {}
   /// The name being registered (one of a family's names while its table is written).
@@ -260,15 +279,24 @@ class TypeBuilder {
   const S& settings() const {
     return std::any_cast<const S&>(m_info.settings);
   }
-  /// A settable field, by the member's own name.
+  /// A settable field, by the member's own name. Its numbers lie in its type's default range
+  /// unless range() follows.
   template <class T, class Base>
   TypeBuilder& field(const std::string& name, T Base::*member) {
     static_assert(std::is_base_of_v<Base, C>);
     FieldInfo f;
     f.name = name;
     f.expected = FieldCodec<T>::expected();
-    f.set = [member](Component& c, const Json& j, LoadContext& ctx) {
-      return FieldCodec<T>::read(static_cast<C&>(c).*member, j, ctx);
+    if constexpr (kHasNumbers<Element<T>>) f.range = std::make_shared<NumberRange>(defaultRange<Element<T>>());
+    f.set = [member, range = f.range](Component& c, const Json& j, LoadContext& ctx) {
+      T& slot = static_cast<C&>(c).*member;
+      auto err = FieldCodec<T>::read(slot, j, ctx);
+      if (!range) return err;
+      if (!err.empty()) {
+        auto outside = jsonRangeError(j, *range);
+        return outside.empty() ? err : outside;
+      }
+      return checkRange(slot, *range);
     };
     f.get = [member](const Component& c) {
       return FieldCodec<T>::write(static_cast<const C&>(c).*member);
@@ -283,14 +311,31 @@ class TypeBuilder {
     FieldInfo f;
     f.name = name;
     f.expected = FieldCodec<T>::expected();
-    f.set = [set](Component& c, const Json& j, LoadContext& ctx) {
+    if constexpr (kHasNumbers<Element<T>>) f.range = std::make_shared<NumberRange>(defaultRange<Element<T>>());
+    f.set = [set, range = f.range](Component& c, const Json& j, LoadContext& ctx) {
       T v{};
       auto err = FieldCodec<T>::read(v, j, ctx);
+      if (!range) {
+        if (err.empty()) set(static_cast<C&>(c), v);
+        return err;
+      }
+      if (!err.empty()) {
+        auto outside = jsonRangeError(j, *range);
+        if (!outside.empty()) err = outside;
+      }
+      if (err.empty()) err = checkRange(v, *range);
       if (err.empty()) set(static_cast<C&>(c), v);
       return err;
     };
     f.get = [get](const Component& c) { return FieldCodec<T>::write(get(static_cast<const C&>(c))); };
     m_info.fields.push_back(std::move(f));
+    return *this;
+  }
+  /// The numbers of the field added last lie in `r` (instead of its type's default).
+  TypeBuilder& range(NumberRange r) {
+    auto& last = m_info.fields.back().range;
+    if (!last) throw std::logic_error("field '" + m_info.fields.back().name + "' holds no numbers to range");
+    *last = r;
     return *this;
   }
   /// A public operation a button may call by name.

@@ -6,6 +6,6 @@ REGISTER_TYPE(AudioSource, t) {
   t.field(FIELD(clipPath));
   t.field(FIELD(loop));
   t.field(FIELD(playOnAwake));
-  t.field(FIELD(volume));
+  t.field(FIELD(volume)).range(ranges::unit);
   t.field(FIELD(mute));
 }

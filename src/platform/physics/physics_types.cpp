@@ -28,17 +28,17 @@ template <class C>
 void colliderFields(TypeBuilder<C>& t) {
   t.field(FIELD_OF(Collider, isTrigger));
   t.field(FIELD_OF(Collider, offset));
-  t.field(FIELD_OF(Collider, friction));
-  t.field(FIELD_OF(Collider, bounciness));
+  t.field(FIELD_OF(Collider, friction)).range(ranges::nonNegative);
+  t.field(FIELD_OF(Collider, bounciness)).range(ranges::nonNegative);
 }
 }  // namespace
 
 REGISTER_TYPE(Rigidbody, t) {
   t.field(FIELD(bodyType));
   t.field(FIELD(gravityScale));
-  t.field(FIELD(mass));
-  t.field(FIELD(linearDamping));
-  t.field(FIELD(angularDamping));
+  t.field(FIELD(mass)).range(ranges::nonNegative);
+  t.field(FIELD(linearDamping)).range(ranges::nonNegative);
+  t.field(FIELD(angularDamping)).range(ranges::nonNegative);
   t.field(FIELD(fixedRotation));
   t.field(FIELD(useFullKinematicContacts));
   t.field(FIELD(bullet));
@@ -47,12 +47,12 @@ REGISTER_TYPE(Rigidbody, t) {
 REGISTER_TYPE(BoxCollider, t) {
   colliderFields(t);
   t.field(FIELD(size));
-  t.field(FIELD(edgeRadius));
+  t.field(FIELD(edgeRadius)).range(ranges::nonNegative);
 }
 
 REGISTER_TYPE(CircleCollider, t) {
   colliderFields(t);
-  t.field(FIELD(radius));
+  t.field(FIELD(radius)).range(ranges::nonNegative);
 }
 
 REGISTER_TYPE(PolygonCollider, t) {

@@ -3,12 +3,12 @@
 // of the object it follows has. A misspelt name would otherwise show nothing and fail no rule.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
+#include "platform/json_read.h"
 #include "platform/plain_name.h"
 #include "platform/render/render_art_library.h"
 #include "platform/validation.h"
@@ -26,11 +26,8 @@ struct Files {
     auto it = templates.find(path);
     if (it != templates.end()) return it->second;
     json j;
-    if (isPlainPath(path)) {
-      std::ifstream in(assets / "templates" / (path + ".json"));
-      if (in) j = json::parse(in, nullptr, false);
-      if (j.is_discarded()) j = json();
-    }
+    if (isPlainPath(path))
+      if (JsonRead read = readJson(assets / "templates" / (path + ".json")); read.ok()) j = std::move(read.value);
     return templates[path] = j;
   }
 };
@@ -49,7 +46,7 @@ json componentFields(Files& files, const json& o, const std::string& type, int d
   };
   if (list && list->is_array()) {
     for (auto& c : *list)
-      if (c.is_object() && c.value("type", "") == type) merge(c);
+      if (c.is_object() && stringOr(c, "type") == type) merge(c);
   } else if (list && list->is_object() && list->contains(type)) {
     merge((*list)[type]);
   }
@@ -61,7 +58,7 @@ bool hasComponent(Files& files, const json& o, const std::string& type, int dept
   if (const json* list = o.contains("components") ? &o["components"] : nullptr) {
     if (list->is_array())
       for (auto& c : *list)
-        if (c.is_object() && c.value("type", "") == type) return true;
+        if (c.is_object() && stringOr(c, "type") == type) return true;
     if (list->is_object() && list->contains(type)) return true;
   }
   return depth < 8 && o.contains("template") && o["template"].is_string() &&
@@ -84,7 +81,7 @@ bool hasPath(Files& files, const json& o, const std::string& path) {
   size_t slash = path.find('/');
   std::string first = path.substr(0, slash);
   for (const json* c : childrenOf(files, o))
-    if (c->is_object() && c->value("name", "") == first)
+    if (c->is_object() && stringOr(*c, "name") == first)
       if (slash == std::string::npos || hasPath(files, *c, path.substr(slash + 1))) return true;
   return false;
 }
@@ -116,7 +113,7 @@ struct Checker {
 
   void object(const json& o, const std::string& where) {
     if (!o.is_object()) return;
-    std::string here = where + "object '" + o.value("name", o.value("id", "?")) + "': ";
+    std::string here = where + "object '" + stringOr(o, "name", stringOr(o, "id", "?")) + "': ";
     if (hasComponent(files, o, "AnimatorStateObjects")) stateObjects(o, here);
     if (hasComponent(files, o, "RigPartFollower")) follower(o, here);
     if (o.contains("children") && o["children"].is_array())
@@ -127,6 +124,7 @@ struct Checker {
     json f = componentFields(files, o, "AnimatorStateObjects");
     std::string rigName = rigOf(files, o);
     const Rig* rig = rigName.empty() ? nullptr : art.rig(rigName);
+    if (art.isStandIn(rig)) rig = nullptr;  // a missing rig is reported by the art check
     if (rig && f.contains("states") && f["states"].is_array())
       for (auto& s : f["states"])
         if (s.is_string() && !rig->clipForState(s.get<std::string>()))
@@ -146,14 +144,15 @@ struct Checker {
     if (it == ids.end()) return;  // the loader reports a dangling reference
     std::string rigName = rigOf(files, *it->second);
     const Rig* rig = rigName.empty() ? nullptr : art.rig(rigName);
+    if (art.isStandIn(rig)) rig = nullptr;  // a missing rig is reported by the art check
     if (!rig) {
       errors.push_back(file + ": " + here + "RigPartFollower.target: '" + it->first + "' draws no rig");
       return;
     }
-    std::string part = f.value("part", "");
+    std::string part = stringOr(f, "part");
     if (std::none_of(rig->parts.begin(), rig->parts.end(), [&](const RigPart& p) { return p.name == part; }))
       errors.push_back(file + ": " + here + "RigPartFollower.part: the rig '" + rigName + "' has no part '" + part + "'");
-    std::string release = f.value("releaseState", "");
+    std::string release = stringOr(f, "releaseState");
     if (!release.empty() && !rig->clipForState(release))
       errors.push_back(file + ": " + here + "RigPartFollower.releaseState: the rig '" + rigName +
                        "' has no clip for the state '" + release + "'");
@@ -173,9 +172,9 @@ std::vector<std::string> validateAnimatedObjects() {
   }
   std::sort(paths.begin(), paths.end());
   for (auto& p : paths) {
-    std::ifstream in(p);
-    json j = json::parse(in, nullptr, false);
-    if (j.is_discarded()) continue;  // the loader reports broken files
+    JsonRead read = readJson(p);
+    if (!read.ok()) continue;  // the loader reports broken files
+    const json& j = read.value;
     Checker c{files, art, fs::relative(p, files.assets, ec).string(), {}, errors};
     bool scene = j.is_object() && j.contains("objects") && j["objects"].is_array();
     if (scene) {

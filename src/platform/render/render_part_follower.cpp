@@ -48,7 +48,7 @@ REGISTER_TYPE(RigPartFollower, t) {
   t.field("part", &RigPartFollower::part);
   t.field("followRotation", &RigPartFollower::followRotation);
   t.field("releaseState", &RigPartFollower::releaseState);
-  t.field("releaseTime", &RigPartFollower::releaseTime);
+  t.field("releaseTime", &RigPartFollower::releaseTime).range(ranges::nonNegative);
 }
 
 void RigPartFollower::attached() { s_followers.push_back(this); }

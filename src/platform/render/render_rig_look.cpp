@@ -45,7 +45,7 @@ bool resolveRigLook(json& j, const std::filesystem::path& artDir, const std::str
         }
         bool found = false;
         for (auto& p : base["parts"])
-          if (p.is_object() && p.value("name", "") == part) {
+          if (p.is_object() && stringOr(p, "name") == part) {
             p["sprite"] = sprite;
             found = true;
           }

@@ -3,8 +3,8 @@
 #include "platform/type_registry.h"
 
 REGISTER_TYPE(Camera, t) {
-  t.field(FIELD(orthographicSize));
-  t.field(FIELD(viewport));
+  t.field(FIELD(orthographicSize)).range(ranges::positive);
+  t.field(FIELD(viewport)).range(ranges::unit);
   t.field(FIELD(backgroundColor));
 }
 
@@ -16,7 +16,7 @@ REGISTER_TYPE(SpriteRenderer, t) {
   t.field(FIELD(flipY));
   t.field(FIELD(size));
   t.field(FIELD(drawMode));
-  t.field(FIELD(tileSize));
+  t.field(FIELD(tileSize)).range(ranges::nonNegative);
 }
 
 REGISTER_TYPE(RigRenderer, t) {
@@ -32,28 +32,28 @@ REGISTER_TYPE(Animator, t) {
 
 REGISTER_TYPE(ParticleEffect, t) {
   t.field(FIELD(sprite));
-  t.field(FIELD(burst));
-  t.field(FIELD(rate));
-  t.field(FIELD(lifetime));
+  t.field(FIELD(burst)).range(ranges::count);
+  t.field(FIELD(rate)).range(ranges::count);
+  t.field(FIELD(lifetime)).range(ranges::nonNegative);
   t.field(FIELD(speed));
   t.field(FIELD(spread));
   t.field(FIELD(direction));
-  t.field(FIELD(size));
+  t.field(FIELD(size)).range(ranges::nonNegative);
   t.field(FIELD(gravity));
   t.field(FIELD(startColor));
   t.field(FIELD(endColor));
   t.field(FIELD(sortingOrder));
   t.field(FIELD(playOnAwake));
   t.field(FIELD(loop));
-  t.field(FIELD(duration));
+  t.field(FIELD(duration)).range(ranges::nonNegative);
 }
 
 REGISTER_TYPE(Canvas, t) {
-  t.field(FIELD(referenceSize));
+  t.field(FIELD(referenceSize)).range(ranges::positive);
   t.field(FIELD(sortingOrder));
 }
 
-REGISTER_TYPE(UIRect, t) { t.field(FIELD(size)); }
+REGISTER_TYPE(UIRect, t) { t.field(FIELD(size)).range(ranges::nonNegative); }
 
 REGISTER_TYPE(UIImage, t) {
   t.field(FIELD(sprite));
@@ -63,7 +63,7 @@ REGISTER_TYPE(UIImage, t) {
 
 REGISTER_TYPE(UIText, t) {
   t.field(FIELD(text));
-  t.field(FIELD(fontSize));
+  t.field(FIELD(fontSize)).range({0, 1000});
   t.field(FIELD(color));
   t.field(FIELD(bold));
   t.field(FIELD(align));

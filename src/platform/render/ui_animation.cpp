@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
+#include "platform/json_read.h"
 #include "platform/render/render_components.h"
 #include "platform/scene_object.h"
 #include "platform/trace.h"
@@ -129,7 +129,7 @@ std::shared_ptr<const UiClipSet> parseClipSet(const json& j, const std::string& 
     else
       for (auto& b : j["bools"]) {
         if (!b.is_object() || !b.contains("bool") || !b["bool"].is_string() || !b.contains("play") ||
-            !b["play"].is_string()) {
+            !b["play"].is_string() || (b.contains("value") && !b["value"].is_boolean())) {
           errors.push_back(label + ": bools: each {\"bool\": name, \"value\": true|false, \"play\": state}");
           continue;
         }
@@ -151,17 +151,12 @@ std::shared_ptr<const UiClipSet> loadClipSet(const fs::path& dir, const std::str
     errors.push_back(label + ": not a plain clip file name");
     return nullptr;
   }
-  std::ifstream in(dir / (name + ".json"));
-  if (!in) {
-    errors.push_back(label + ": missing");
+  JsonRead read = readJson(dir / (name + ".json"), label);
+  if (!read.ok()) {
+    errors.push_back(read.missing ? label + ": missing" : read.error);
     return nullptr;
   }
-  json j = json::parse(in, nullptr, false);
-  if (j.is_discarded()) {
-    errors.push_back(label + ": not JSON");
-    return nullptr;
-  }
-  return parseClipSet(j, label, errors);
+  return parseClipSet(read.value, label, errors);
 }
 
 std::shared_ptr<const UiClipSet> cachedClipSet(const std::string& name) {
@@ -329,16 +324,16 @@ std::vector<std::string> validateUiClips() {
     if (!fs::is_directory(assets / sub, ec)) continue;
     for (auto& e : fs::recursive_directory_iterator(assets / sub, ec)) {
       if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-      std::ifstream in(e.path());
-      json j = json::parse(in, nullptr, false);
-      if (j.is_discarded()) continue;
+      JsonRead read = readJson(e.path());
+      if (!read.ok()) continue;  // the loader reports broken files
+      const json& j = read.value;
       std::string file = fs::relative(e.path(), assets, ec).string();
       std::vector<const json*> stack{&j};
       while (!stack.empty()) {
         const json* n = stack.back();
         stack.pop_back();
         if (n->is_object()) {
-          if (n->value("type", "") == "UIAnimation" && n->contains("clips") && (*n)["clips"].is_string()) {
+          if (stringOr(*n, "type") == "UIAnimation" && n->contains("clips") && (*n)["clips"].is_string()) {
             std::string name = (*n)["clips"].get<std::string>();
             if (!names.count(name))
               errors.push_back(file + ": UIAnimation.clips: no clip file 'anim/" + name + ".json'");
