@@ -27,8 +27,11 @@ struct OpenerCase {
 
 constexpr double kHomeX = -2.0, kMarkerX = 1.0;
 
-std::string sceneFor(const OpenerCase& c) {
-  std::string fields = std::string(R"("target": {"ref": "marker"})") + (*c.fields ? ", " : "") + c.fields;
+/// The zone with `opener` and its fields, the six pins, the player at `playerX` and the marker;
+/// an armed player has a sword object in the scene.
+std::string openerScene(const char* opener, const char* fieldsJson, double playerX = kHomeX,
+                        bool armed = false) {
+  std::string fields = std::string(R"("target": {"ref": "marker"})") + (*fieldsJson ? ", " : "") + fieldsJson;
   std::string pins;
   const char* names[] = {"keyA", "keyB", "keyC", "key14", "key15", "key19"};
   for (int i = 0; i < 6; ++i) {
@@ -40,11 +43,35 @@ std::string sceneFor(const OpenerCase& c) {
   return std::string(R"({"name": "openers", "camera": {"size": 6.4}, "objects": [
     {"name": "outcome", "components": [{"type": "Triger_Win_Fail"}]},
     {"template": "cave/shell"},
-    {"name": "Player", "template": "characters/player", "position": [-2, -3.88]},
-    {"id": "marker", "name": "marker", "position": [1, -3.88]},
+    {"name": "Player", "template": "characters/player", "position": [)") + std::to_string(playerX) + R"(, -3.88]},
+    {"id": "marker", "name": "marker", "position": [1, -3.88]},)" +
+         (armed ? R"({"name": "sword", "tag": "Weapon_On_PLayer"},)" : "") + R"(
     {"name": "zone", "position": [-0.4, 0], "components": [
       {"type": "BoxCollider", "isTrigger": true, "size": [0.3, 2.6]},
-      {"type": ")") + c.opener + R"(", )" + fields + "}]}" + pins + "]}";
+      {"type": ")" + opener + R"(", )" + fields + "}]}" + pins + "]}";
+}
+
+std::string sceneFor(const OpenerCase& c) { return openerScene(c.opener, c.fields); }
+
+/// Taps the pins one after another, half a second apart from 0.5 s; returns the last tap's time.
+double pullInTurn(GameHarness& game, const std::vector<const char*>& pulls) {
+  std::string actions;
+  double t = 0.5, last = 0;
+  for (const char* pin : pulls) {
+    actions += std::string(actions.empty() ? "" : ", ") + R"({"t": )" + std::to_string(t) + R"(, "tap": ")" + pin + "\"}";
+    last = t;
+    t += 0.5;
+  }
+  game.applyActions(R"({"actions": [)" + actions + "]}");
+  return last;
+}
+
+/// The player's animator states, in the order they were entered.
+std::vector<std::string> playerStates(const GameHarness& game) {
+  std::vector<std::string> states;
+  for (auto& e : game.trace("animator"))
+    if (e.value("object", "") == "contentPlayer") states.push_back(e.value("state", ""));
+  return states;
 }
 
 double firstRun(const GameHarness& game) {
@@ -58,14 +85,7 @@ class KeyOpenerTest : public GameTest, public ::testing::WithParamInterface<Open
 TEST_P(KeyOpenerTest, APassingPinSetsOffTheWalkItsRowDescribes) {
   const OpenerCase& c = GetParam();
   game.loadSceneJson(sceneFor(c));
-  std::string actions;
-  double t = 0.5, last = 0;
-  for (const char* pin : c.pulls) {
-    actions += std::string(actions.empty() ? "" : ", ") + R"({"t": )" + std::to_string(t) + R"(, "tap": ")" + pin + "\"}";
-    last = t;
-    t += 0.5;
-  }
-  game.applyActions(R"({"actions": [)" + actions + "]}");
+  const double last = pullInTurn(game, c.pulls);
   game.run(last + 9);
   const double run = firstRun(game);
   if (c.walkAfter < 0) {
@@ -131,24 +151,87 @@ TEST_F(GameTest, TheEmptyOpenerOfItsLevelDoesNothing) {
 
 namespace {
 
-// A two-way pin pulled out and back passes the zone twice, and counts twice.
-TEST_F(GameTest, ATwoWayPinPassingTwiceCountsTwice) {
-  game.loadSceneJson(R"({"name": "twice", "camera": {"size": 6.4}, "objects": [
+/// The zone with `opener` and a two-way pin "keyA" sliding through it, out and back.
+std::string twoWayPinScene(const char* opener, const char* fields) {
+  return std::string(R"({"name": "twice", "camera": {"size": 6.4}, "objects": [
     {"template": "cave/shell"},
     {"name": "Player", "template": "characters/player", "position": [-2, -3.88]},
     {"id": "marker", "name": "marker", "position": [1, -3.88]},
     {"name": "zone", "position": [-0.4, 0], "components": [
       {"type": "BoxCollider", "isTrigger": true, "size": [0.3, 0.6]},
-      {"type": "listen_key_47", "target": {"ref": "marker"}, "namekey1": "keyA", "namekey2": "keyZ"}]},
+      {"type": ")") + opener + R"(", "target": {"ref": "marker"}, )" + fields + R"(}]},
     {"name": "keyA", "template": "puzzle/drag_key_collider", "position": [-2.2, 0],
      "components": {"drag_key_collider": {"targetPoint": {"ref": "t"}}}},
-    {"id": "t", "name": "t", "position": [2.6, 0, -3]}]})");
+    {"id": "t", "name": "t", "position": [2.6, 0, -3]}]})";
+}
+
+// A two-way pin pulled out and back passes the zone twice, and counts twice.
+TEST_F(GameTest, ATwoWayPinPassingTwiceCountsTwice) {
+  game.loadSceneJson(twoWayPinScene("listen_key_47", R"("namekey1": "keyA", "namekey2": "keyZ")"));
   game.applyActions(R"({"actions": [{"t": 0.5, "tap": "keyA"}]})");
   game.run(2);
   EXPECT_NEAR(game.find("contentPlayer")->position().x, kHomeX, 0.05) << "one pass is one pin";
   game.applyActions(R"({"actions": [{"t": 2.5, "tap": "keyA"}]})");
   game.run(8);
   EXPECT_NEAR(game.find("contentPlayer")->position().x, kMarkerX, 0.1) << "the second pass counts";
+}
+
+// An opener that acts once ignores the pin sliding back: the player stays at the marker, where a
+// second walk would take him on to the wall.
+TEST_F(GameTest, AnOnceOpenerIgnoresThePinPassingAgain) {
+  game.loadSceneJson(twoWayPinScene("listen_open_key_80", R"("namekey": "keyA")"));
+  game.applyActions(R"({"actions": [{"t": 0.5, "tap": "keyA"}, {"t": 6, "tap": "keyA"}]})");
+  game.run(6);
+  ASSERT_NEAR(game.find("contentPlayer")->position().x, kMarkerX, 0.1);
+  game.run(10);
+  EXPECT_NEAR(game.find("contentPlayer")->position().x, kMarkerX, 0.1);
+}
+
+// The sword: an armed row walks with it and stops in its row's form; a plain row walks plainly,
+// and so does the counted pins' stop.
+struct FormCase {
+  const char* opener;
+  const char* fields;
+  std::vector<const char*> pulls;
+  const char* run;
+  const char* stop;
+};
+
+class KeyOpenerFormTest : public GameTest, public ::testing::WithParamInterface<FormCase> {};
+
+TEST_P(KeyOpenerFormTest, AnArmedPlayerWalksAndStopsInTheFormsOfTheRow) {
+  const FormCase& c = GetParam();
+  game.loadSceneJson(openerScene(c.opener, c.fields, kHomeX, /*armed=*/true));
+  game.run(pullInTurn(game, c.pulls) + 9);
+  const std::vector<std::string> states = playerStates(game);
+  std::string run;
+  for (const std::string& s : states)
+    if (s.find("Run") != std::string::npos && run.empty()) run = s;
+  EXPECT_EQ(run, c.run);
+  ASSERT_FALSE(states.empty());
+  EXPECT_EQ(states.back(), c.stop);
+  EXPECT_NEAR(game.find("contentPlayer")->position().x, kMarkerX, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KeyOpenerFormTest,
+    ::testing::Values(
+        FormCase{"listen_key_67", R"("nameKey": "keyA")", {"keyA"}, "45_ Run Sword", "41_ Sword"},
+        FormCase{"listen_open_key40", R"("namekey": "keyA")", {"keyA"}, "45_ Run Sword", "01_ Idle"},
+        FormCase{"listen_open_key_80", R"("namekey": "keyA")", {"keyA"}, "13_ Run", "01_ Idle"},
+        FormCase{"listen_key_47", R"("namekey1": "keyA", "namekey2": "keyB")", {"keyA", "keyB"},
+                 "45_ Run Sword", "01_ Idle"},
+        FormCase{"open_key_64", R"("namekey1": "keyA", "namekey2": "keyB", "namekey3": "keyC")",
+                 {"keyB", "keyC", "keyA"}, "45_ Run Sword", "01_ Idle"}),
+    [](const auto& info) { return std::string(info.param.opener) + "_" + std::to_string(info.index); });
+
+// The delayed opener's stop test starts with its walk: a player right of the marker walks left
+// and is stopped there, though he stood beyond it while the opener waited.
+TEST_F(GameTest, ADelayedOpenerStopsAPlayerWalkingLeftAtTheMarker) {
+  game.loadSceneJson(openerScene("listen_open_key_80", R"("namekey": "keyA")", /*playerX=*/2.5));
+  game.run(pullInTurn(game, {"keyA"}) + 9);
+  ASSERT_NE(firstRun(game), -1) << "the player never walked";
+  EXPECT_NEAR(game.find("contentPlayer")->position().x, kMarkerX, 0.1);
 }
 
 }  // namespace

@@ -149,7 +149,8 @@ Sequence KeyDoorOpener::waitToMove() {
 bool KeyDoorOpener::playerX(float& x) const { return playerWalkX(player.get(), x); }
 
 void KeyDoorOpener::walk() {
-  if (m_kind.playerWalks && target) walkPlayerToMarker(player.get(), target.get(), m_kind.walk, lefRUn);
+  if (m_kind.playerWalks && target && walkPlayerToMarker(player.get(), target.get(), m_kind.walk, lefRUn))
+    m_playerSent = true;
   if (m_kind.enemy == K::Enemy::None || !boss) return;
   WalkingEnemy* enemy = firstBoss();
   if (!enemy) return;
@@ -191,8 +192,10 @@ void KeyDoorOpener::update() {
       return;
     }
     case K::Stop::AfterStart: {
+      // The test waits for the walk itself, not only for the pin: during the delay the player
+      // may stand beyond the marker, and a stop then would leave his walk unchecked.
       const bool started = m_kind.once == K::Once::StartMove ? start_move : readly;
-      if (!started || istop) return;
+      if (!started || !m_playerSent || istop) return;
       if (stopPlayerAtMarker(player.get(), target.get(), m_kind.stopForm, lefRUn)) istop = true;
       return;
     }

@@ -69,6 +69,8 @@ class KeyDoorOpener : public Behaviour {
 
   KeyOpenerKind m_kind;
   std::string m_fixedPin;
+  /// The player has been sent walking to `target`.
+  bool m_playerSent = false;
   /// The pins counted in their current slide, with the rest they slide from: a pin's bar and
   /// handle are two colliders, and the second entering in the same slide is the same pass.
   std::vector<std::pair<Ref<SceneObject>, Vec3>> m_counted;
