@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "app/asset_paths.h"
+#include "hazards/explosive.h"
 #include "platform/engine.h"
 #include "platform/scene_manager.h"
 #include "platform/template_library.h"
@@ -53,18 +54,62 @@ bool readCount(const std::vector<std::string>& args, size_t& i, long& out, long 
   }
 }
 
+/// The live objects named `name` in the running scene.
+size_t liveNamed(Engine& engine, const std::string& name) {
+  size_t n = 0;
+  for (SceneObject* o : engine.scene().allObjects())
+    if (o->name == name && !o->isBeingDestroyed()) ++n;
+  return n;
+}
+
+/// The effect-only explosive leaves a copy of its effect at every ground contact and is never
+/// removed, so a long session is where its copies would pile up. Drops it onto the ground
+/// `drops` times and reports the most copies alive at once. False when they pass their bound, or
+/// when it never went off.
+bool soakLingeringEffects(Engine& engine, long drops) {
+  const nlohmann::json scene = {
+      {"name", "soak_lingering_effects"},
+      {"objects",
+       {{{"template", "cave/shell"}},
+        {{"name", "tnt"}, {"template", "hazards/explosive_effect_only"}, {"position", {0, -4.0}}}}}};
+  engine.scenes().loadSceneJson(scene, "<soak>");
+  auto runFor = [&](double seconds) {
+    const double until = engine.time() + seconds;
+    while (engine.time() < until) engine.step();
+  };
+  runFor(1.5);  // armed
+  const size_t objectsBefore = engine.scene().objectCount();
+  size_t most = 0;
+  for (long d = 0; d < drops; ++d) {
+    SceneObject* tnt = engine.scene().find("tnt");
+    if (!tnt) {
+      std::fprintf(stderr, "pinfall bench soak: the effect-only explosive is gone\n");
+      return false;
+    }
+    tnt->setPosition({0, -3.2f, 0});
+    runFor(0.8);
+    most = std::max(most, liveNamed(engine, "explosion"));
+  }
+  std::printf("soak: effect-only explosive, %ld ground contacts: at most %zu effect copies (bound %zu), "
+              "%zu scene objects before, %zu after\n",
+              drops, most, kMaxLingeringEffects, objectsBefore, engine.scene().objectCount());
+  // None at all would mean the drops never set it off, and nothing was watched.
+  return most >= 1 && most <= kMaxLingeringEffects;
+}
+
 }  // namespace
 
 int runSoakBench(const std::vector<std::string>& args) {
-  long loads = 1000, ticks = 30;
+  long loads = 1000, ticks = 30, drops = 200;
   bool keepTrace = false;
   size_t first = !args.empty() && args[0] == "soak" ? 1 : 0;
   for (size_t i = first; i < args.size(); ++i) {
     bool ok = (args[i] == "--loads" && readCount(args, i, loads, 1000000)) ||
               (args[i] == "--ticks" && readCount(args, i, ticks, 100000)) ||
+              (args[i] == "--drops" && readCount(args, i, drops, 100000)) ||
               (args[i] == "--keep-trace" && (keepTrace = true));
     if (!ok) {
-      std::cerr << "pinfall bench soak: takes --loads N, --ticks N (whole numbers from 1) and --keep-trace\n";
+      std::cerr << "pinfall bench soak: takes --loads N, --ticks N, --drops N (whole numbers from 1) and --keep-trace\n";
       return 2;
     }
   }
@@ -98,5 +143,5 @@ int runSoakBench(const std::vector<std::string>& args) {
   }
   if (loads >= 1000 && at200 >= 0)
     std::printf("soak: growth from 200 to 1000 loads: %.1f MB\n", residentMegabytes() - at200);
-  return 0;
+  return soakLingeringEffects(engine, drops) ? 0 : 1;
 }

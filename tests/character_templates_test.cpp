@@ -9,6 +9,7 @@
 #include "characters/PlayerManager.h"
 #include "characters/Player_Move.h"
 #include "enemies/enemy_managers.h"
+#include "enemies/walking_enemy.h"
 #include "platform/behaviour.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_art_library.h"
@@ -192,12 +193,14 @@ class StoneEar : public Behaviour {
 class ThrowTest : public GameTest {
  protected:
   /// A thrower on the ground facing `facing` (-1 left, as placed), its stone, and a tall target
-  /// 1.2 units in front of it.
-  void load(int facing) {
+  /// 1.2 units in front of it (or behind it).
+  void load(int facing, bool targetBehind = false) {
     g_heard.clear();
-    float front = facing < 0 ? 0.8f : 3.2f;
+    float front = (facing < 0) != targetBehind ? 0.8f : 3.2f;
     game.loadSceneJson(R"({"name": "t", "objects": [
       {"name": "ground", "position": [0, -0.8], "components": [{"type": "BoxCollider", "size": [12, 0.5]}]},
+      {"name": "wall_left", "position": [-5.5, 0.5], "components": [{"type": "BoxCollider", "size": [0.3, 3]}]},
+      {"name": "wall_right", "position": [5.5, 0.5], "components": [{"type": "BoxCollider", "size": [0.3, 3]}]},
       {"id": "thrower", "template": "enemies/thrower", "position": [2, 0], "scale": [)" +
                        std::to_string(-facing) + R"(, 1],
        "components": {"Boss_Throw_Move": {"Stone": {"ref": "stone"}}}},
@@ -241,6 +244,53 @@ TEST_F(ThrowTest, TheStoneLeavesTheHandOnTheThrowAndHitsWhatStandsInFront) {
     EXPECT_EQ(heard("Boss_Throw collision"), 0);
     EXPECT_NEAR(thrower->position().x, 2, 0.02);
     EXPECT_EQ(thrower->getComponent<Animator>()->currentState(), "Attack");  // alive
+  }
+}
+
+TEST_F(ThrowTest, AThrowerTurningToThrowBehindItSurvivesItsOwnStoneSweepingThroughIt) {
+  for (int facing : {-1, +1}) {
+    SCOPED_TRACE(facing);
+    load(facing, /*targetBehind=*/true);
+    game.run(0.5);
+    // As its trigger does: face the target, then throw. The hand, and the armed stone in it,
+    // swing through the thrower's own body to the other side.
+    WalkingEnemy* thrower = Boss_Throw_Manager::Boss_Move.get();
+    ASSERT_NE(thrower, nullptr);
+    if (facing < 0)
+      thrower->FilpRight();
+    else
+      thrower->FilpLeft();
+    thrower->boss_attack();
+    game.run(1.5);
+    EXPECT_EQ(this->thrower->getComponent<Animator>()->currentState(), "Attack");  // alive
+    ASSERT_EQ(game.find("stone"), stone) << "its own body's rule took its stone";
+    EXPECT_EQ(heard("target trigger"), 1);
+    EXPECT_NEAR(this->thrower->position().x, 2, 0.02);  // nor was it shoved by it
+  }
+}
+
+TEST_F(ThrowTest, AThrowerKilledMidThrowDisarmsAStoneInHandButOneThrownFliesOnAndLands) {
+  struct Kill {
+    double after;  ///< seconds after the throw began
+    bool thrown;   ///< the stone had left the hand by then
+  };
+  for (Kill kill : {Kill{0.2, false}, Kill{0.4, true}}) {
+    SCOPED_TRACE(kill.after);
+    load(-1);
+    game.run(0.5);
+    WalkingEnemy* thrower = Boss_Throw_Manager::Boss_Move.get();
+    ASSERT_NE(thrower, nullptr);
+    thrower->boss_attack();
+    game.run(kill.after);
+    ASSERT_EQ(stone->getComponent<RigPartFollower>()->released(), kill.thrown);
+    thrower->player_Get_Die();
+    game.run(2.0);
+    EXPECT_EQ(stone->getComponent<Collider>()->enabled(), kill.thrown);
+    EXPECT_EQ(heard("target trigger"), kill.thrown ? 1 : 0);
+    // Thrown or held, it stays in the level: on the ground (top at -0.55) between the walls.
+    EXPECT_GT(stone->position().y, -0.6f);
+    EXPECT_GT(stone->position().x, -5.4f);
+    EXPECT_LT(stone->position().x, 5.4f);
   }
 }
 

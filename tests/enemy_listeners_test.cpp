@@ -174,6 +174,22 @@ TEST(ListenerRules, AnEngagedBossStillDiesOfATreasureOnItsHead) {
   EXPECT_TRUE(Boss_Manager::Boss_Move->isDead());
 }
 
+// Its own stone passes through a thrower in the physics; should its body still hear of it, the
+// rule passes it over: only another thrower's stone kills.
+TEST(ListenerRules, AThrowersBodyPassesOverItsOwnStone) {
+  for (EnemyClass cls : {EnemyClass::Throw, EnemyClass::Throw2}) {
+    SCOPED_TRACE(enemyRow(cls).controller);
+    ArenaRun run(arena(1, {enemyObject(cls, 0)}));
+    run.until(0.5);
+    SceneObject* own = run.findAny("enemy_stone");
+    run.findAny("enemy_body")->getComponent<EnemyListener>()->onTriggerEnter(*own->getComponent<Collider>());
+    run.step();
+    EXPECT_FALSE(publishedEnemy(cls)->isDead());
+    EXPECT_EQ(run.count("enemy_stone"), 1);
+    EXPECT_TRUE(run.cueTimes("PlayThrowRock").empty());
+  }
+}
+
 TEST(ListenerRules, TheThirdGoblinKeepsWalkingUntilItDiesOfAnArmedPlayer) {
   ArenaRun run(arena(1, {enemyObject(EnemyClass::Goblin3, 0)}));
   run.until(0.5);

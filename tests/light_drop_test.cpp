@@ -3,6 +3,8 @@
 // has been in. The physics sweeps moving bodies only while one of them could pass through a wall.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <box2d/box2d.h>
 
 #include "fluid/DynamicParticle.h"
@@ -59,6 +61,28 @@ TEST(LightDrop, EachStateSwitchesOnItsColliderAndShowsOnlyItsOwnPicture) {
     else ASSERT_TRUE(circle) << i;
     if (circle) EXPECT_FLOAT_EQ(circle->radius, radii[i]) << i;
   }
+}
+
+TEST(LightDrop, ALevelsDropsBuildTheShapeOfTheirOwnStateAndNoOther) {
+  spine::Run run;
+  const uint64_t before = run.engine->physics().fixturesMade();
+  run.engine->scenes().loadSceneJson(nlohmann::json::parse(R"({"name": "drops", "objects": [
+    {"name": "VANG", "template": "LiquidPhysics/DynamicParticle", "block": {"origin": [-2, 0], "grid": [5, 4], "spacing": 0.15},
+     "components": {"DynamicParticle": {"currentState": "VANG"}}},
+    {"name": "ROCK", "template": "LiquidPhysics/DynamicParticle", "block": {"origin": [0, 0], "grid": [3, 3], "spacing": 0.2},
+     "components": {"DynamicParticle": {"currentState": "ROCK"}}},
+    {"name": "water", "template": "LiquidPhysics/DynamicParticle", "block": {"origin": [1, 0], "grid": [4, 2], "spacing": 0.15}}]})"));
+  const std::map<std::string, int> colliderOf = {{"VANG", 3}, {"ROCK", 6}, {"water", 1}};
+  size_t drops = 0;
+  for (SceneObject* o : run.engine->findAllWithTag("DynamicParticle")) {
+    ++drops;
+    auto colliders = o->getComponents<Collider>();
+    for (size_t i = 0; i < colliders.size(); ++i)
+      EXPECT_EQ(colliders[i]->fixtures().size(), static_cast<int>(i) == colliderOf.at(o->name) ? 1u : 0u)
+          << o->name << " collider " << i;
+  }
+  EXPECT_EQ(drops, 20u + 9u + 8u);
+  EXPECT_EQ(run.engine->physics().fixturesMade() - before, drops) << "one shape built per drop, none thrown away";
 }
 
 TEST(LightDrop, AComponentBuiltSwitchedOffMustSayItWithABoolean) {

@@ -26,7 +26,7 @@ double stepUntilStateChanges(spine::Run& run, const std::string& name, STATES fr
 
 }  // namespace
 
-TEST(DynamicParticle, WaterOnLavaMakesSteamTheFirstTimeInTheProgramAndRockEveryLaterTime) {
+TEST(DynamicParticle, WaterOnLavaMakesSteamTheFirstTimeInALevelAndRockEveryLaterTime) {
   spine::Run run("water_on_lava.json");
   ASSERT_EQ(particle(run, "DUNG_NHAM")->currentState, STATES::LAVA);
   ASSERT_GT(stepUntilStateChanges(run, "DUNG_NHAM", STATES::LAVA, 3), 0);
@@ -37,23 +37,14 @@ TEST(DynamicParticle, WaterOnLavaMakesSteamTheFirstTimeInTheProgramAndRockEveryL
   EXPECT_EQ(lava->gameObject().layer, run.engine->physics().layerIndex("Gas"));
   EXPECT_EQ(DynamicParticle::count_water_come_gas, 1);
 
-  // A new scene in the same program: the counter lives on.
+  // The next level in the same program counts afresh: its first contact makes steam too, so a
+  // level plays the same whether or not another lava level came before it.
   run.load("water_on_lava.json");
-  double changed = stepUntilStateChanges(run, "DUNG_NHAM", STATES::LAVA, run.engine->time() + 3);
-  ASSERT_GT(changed, 0);
+  EXPECT_EQ(DynamicParticle::count_water_come_gas, 0);
+  ASSERT_GT(stepUntilStateChanges(run, "DUNG_NHAM", STATES::LAVA, run.engine->time() + 3), 0);
   lava = particle(run, "DUNG_NHAM");
   ASSERT_NE(lava, nullptr);
-  EXPECT_EQ(lava->currentState, STATES::ROCK);
-  EXPECT_FLOAT_EQ(lava->particleLifeTime, 0);
-  EXPECT_NEAR(lava->gameObject().localScale().x, 0.5f, 1e-5);
-  EXPECT_EQ(lava->gameObject().name, "DUNG_NHAM");  // still lava to every rule that tests names
-  EXPECT_EQ(DynamicParticle::count_water_come_gas, 2);
-  run.until(changed + 5);
-  EXPECT_NE(particle(run, "DUNG_NHAM"), nullptr) << "rock made by water never fades";
-
-  // A fresh program starts counting again.
-  spine::Run fresh("water_on_lava.json");
-  stepUntilStateChanges(fresh, "DUNG_NHAM", STATES::LAVA, 3);
+  EXPECT_EQ(lava->currentState, STATES::GAS);
   EXPECT_EQ(DynamicParticle::count_water_come_gas, 1);
 }
 
@@ -295,3 +286,29 @@ INSTANTIATE_TEST_SUITE_P(
       std::string n = info.param.fixture;
       return n.substr(0, n.find('.'));
     });
+
+TEST(DynamicParticle, ALevelPlaysTheSameAfterAnotherLevelAsWhenItIsOpenedFirst) {
+  // Each scene gets a Box2D world of its own: the order of a step's contacts follows the
+  // world's free lists, and a pile of drops diverges from the smallest change in it.
+  auto positionsAfter = [](spine::Run& run, int ticks) {
+    run.step(ticks);
+    std::vector<Vec2> at;
+    for (auto* o : run.engine->findAllWithTag("DynamicParticle")) at.push_back(o->position().xy());
+    return at;
+  };
+  spine::Run first;
+  first.engine->scenes().loadSceneNow("level_7");
+  const auto fresh = positionsAfter(first, 240);
+
+  spine::Run later;
+  later.engine->scenes().loadSceneNow("level_6");
+  later.step(180);
+  later.engine->scenes().loadSceneNow("level_7");
+  const auto afterAnother = positionsAfter(later, 240);
+  ASSERT_EQ(fresh.size(), afterAnother.size());
+  ASSERT_GT(fresh.size(), 100u);
+  int moved = 0;
+  for (size_t i = 0; i < fresh.size(); ++i)
+    moved += fresh[i].x != afterAnother[i].x || fresh[i].y != afterAnother[i].y;
+  EXPECT_EQ(moved, 0) << "drops that took another path";
+}

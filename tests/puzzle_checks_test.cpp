@@ -2,6 +2,9 @@
 // check of `pinfall validate`.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <set>
 
 #include "app/pull_orders.h"
@@ -49,6 +52,39 @@ TEST(OrdersCommand, PrintsEachOrderAndTheWinsOfTheTried) {
   EXPECT_EQ(lines[5], "level_2: 2 wins of 5 orders (2 fail, 1 undecided), pulls 3 s apart");
 }
 
+TEST(OrdersCommand, AllTabulatesEveryLevelAndDrawsTheCurve) {
+  // Two of the game's levels in an assets folder of their own: one with pins, one without.
+  TempDir assets;
+  const std::filesystem::path game = PINFALL_ASSETS_DIR;
+  for (const char* shared : {"anim", "art", "physics.json", "settings", "sound", "templates"})
+    std::filesystem::create_symlink(game / shared, assets.path() / shared);
+  for (const char* folder : {"scenes", "solutions"}) {
+    std::filesystem::create_directories(assets.path() / folder);
+    for (const char* level : {"level_2.json", "level_22.json"})
+      std::filesystem::copy_file(game / folder / level, assets.path() / folder / level);
+  }
+  const auto plot = assets.path() / "curve.png";
+  ProcessResult r = runPinfall({"orders", "--all", "--plot", plot.string(), "--jobs", "2", "--assets",
+                                assets.path().string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto lines = r.outLines();
+  ASSERT_EQ(lines.size(), 4u) << r.out;  // the heading, two levels, the plot
+  EXPECT_EQ(lines[1], "    2     2      1   3.18 s  2 of 5 (40 %)");
+  EXPECT_EQ(lines[2].rfind("   22     0      1", 0), 0u) << lines[2];
+  EXPECT_NE(lines[2].find("no pins"), std::string::npos) << lines[2];
+
+  std::ifstream png(plot, std::ios::binary);
+  std::string head(24, '\0');
+  ASSERT_TRUE(png.read(head.data(), 24)) << "no picture written";
+  EXPECT_EQ(head.substr(1, 3), "PNG");
+  auto be32 = [&](size_t at) {
+    return (static_cast<unsigned char>(head[at]) << 24) | (static_cast<unsigned char>(head[at + 1]) << 16) |
+           (static_cast<unsigned char>(head[at + 2]) << 8) | static_cast<unsigned char>(head[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 1400u);
+  EXPECT_EQ(be32(20), 1000u);
+}
+
 struct RefusalCase {
   std::vector<std::string> args;
   const char* message;
@@ -62,6 +98,9 @@ TEST(OrdersCommand, RefusesWhatItCannotTry) {
       {{"orders", "level_1", "--fast"}, "unknown option '--fast'"},
       {{"orders", "no_such_level"}, "no scene 'no_such_level'"},
       {{"orders", "menu"}, "has no pins to pull"},
+      {{"orders", "level_1", "--all"}, "a SCENE or --all, not both"},
+      {{"orders", "level_1", "--plot", "x.png"}, "--plot goes with --all"},
+      {{"orders", "--all", "--plot", "curve.jpg"}, "--plot needs a .png file"},
   };
   for (auto& c : cases) {
     ProcessResult r = runPinfall(c.args);

@@ -9,6 +9,7 @@
 #include "headless_run.h"
 #include "orders_command.h"
 #include "play_command.h"
+#include "playthrough.h"
 #include "validate_command.h"
 
 #include "window_app.h"
@@ -18,8 +19,8 @@ namespace {
 const char* const kUsage =
     "usage: pinfall [--assets DIR] [--data-dir DIR] [--frames N] [--startup-time] | [run SCENE [--actions FILE] [--seconds N] [--data-dir DIR] [--utc SECONDS] "
     "[--ads fill|none] [--screenshot T:FILE.png]... [--trace] [--frame-log] [--assets DIR] | "
-    "orders SCENE [--gap S] [--jobs N] [--assets DIR] | play SCENE [--actions FILE] [--data-dir DIR] [--assets DIR] | "
-    "validate [--assets DIR] | fuzz [--seconds N] [--seed S] [--first I] [--count N] | bench physics|render|levels|soak]";
+    "orders SCENE|--all [--plot FILE.png] [--gap S] [--jobs N] [--assets DIR] | play SCENE [--actions FILE] [--data-dir DIR] [--assets DIR] | "
+    "playthrough [--to N] [--data-dir DIR] [--assets DIR] [--trace] | validate [--assets DIR] | fuzz [--seconds N] [--seed S] [--first I] [--count N] | bench physics|render|levels|soak]";
 
 int bad(std::ostream& err, const std::string& message) {
   err << "pinfall: " << message << " (" << kUsage << ")\n";
@@ -123,6 +124,12 @@ int parseOrders(const std::vector<std::string>& args, OrdersOptions& o, std::ost
     } else if (a == "--assets") {
       if (!hasValue) return bad(err, "--assets needs a directory");
       o.assetsDir = args[++i];
+    } else if (a == "--all") {
+      o.all = true;
+    } else if (a == "--plot") {
+      const std::string file = hasValue ? args[++i] : "";
+      if (file.size() < 5 || file.substr(file.size() - 4) != ".png") return bad(err, "--plot needs a .png file");
+      o.plotFile = file;
     } else if (a.rfind("--", 0) == 0) {
       return bad(err, "unknown option '" + a + "'");
     } else if (!haveScene) {
@@ -132,6 +139,9 @@ int parseOrders(const std::vector<std::string>& args, OrdersOptions& o, std::ost
       return bad(err, "unexpected argument '" + a + "'");
     }
   }
+  if (o.all && haveScene) return bad(err, "orders takes a SCENE or --all, not both");
+  if (!o.plotFile.empty() && !o.all) return bad(err, "--plot goes with --all");
+  if (o.all) return 0;
   if (!haveScene || o.scene.empty()) return bad(err, "orders needs a SCENE (a scene name or a scene file)");
   return 0;
 }
@@ -216,6 +226,7 @@ int runCommandLine(const std::vector<std::string>& args, const AppEntryPoints& e
     }
     return runValidate(assets, out, err);
   }
+  if (cmd == "playthrough") return runPlaythroughCommand(args, defaultAssetsDir(), out, err);
   if (cmd == "fuzz") return runFuzzCommand(args, defaultAssetsDir(), out, err);
   if (cmd == "bench") {
     if (args.size() < 2) return bad(err, "bench needs physics, render, levels or soak");

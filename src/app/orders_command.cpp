@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <regex>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "platform/template_library.h"
 #include "platform/trace.h"
 #include "platform/type_registry.h"
+#include "difficulty_curve.h"
 #include "pull_orders.h"
 
 namespace {
@@ -47,8 +49,8 @@ EngineConfig configFor(const OrdersOptions& o) {
   return config;
 }
 
-/// One order, from a fresh program state, stopping at the outcome.
-OrderResult tryOrder(const OrdersOptions& o, const std::vector<std::string>& pins, double seconds) {
+/// One action script, from a fresh program state, stopping at the outcome.
+OrderResult tryScript(const OrdersOptions& o, ActionScript script, double seconds) {
   TypeRegistry::resetStatics();
   Engine engine(configFor(o));
   OrderResult result;
@@ -64,7 +66,7 @@ OrderResult tryOrder(const OrdersOptions& o, const std::vector<std::string>& pin
   if (!loadScene(engine, o.scene).empty()) return {"broken", -1};
   const double start = engine.runTime();
   result.time = -1;
-  ActionPlayer player(parseActionScript(pullScript(pins, o.gap), "order"));
+  ActionPlayer player(std::move(script));
   const long long ticks = std::llround(seconds / Engine::kTickSeconds);
   try {
     for (long long i = 0; i < ticks && !decided; ++i) {
@@ -76,6 +78,11 @@ OrderResult tryOrder(const OrdersOptions& o, const std::vector<std::string>& pin
   }
   if (decided) result.time -= start;
   return result;
+}
+
+/// One order of pulls.
+OrderResult tryOrder(const OrdersOptions& o, const std::vector<std::string>& pins, double seconds) {
+  return tryScript(o, parseActionScript(pullScript(pins, o.gap), "order"), seconds);
 }
 
 /// A child process per order: it writes "outcome time" to its pipe and ends.
@@ -92,43 +99,37 @@ std::string orderText(const std::vector<std::string>& names) {
   return s;
 }
 
-}  // namespace
 
-int runOrders(const OrdersOptions& o, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> pins;
+/// The pins of a level, sorted (key1, key2, key3: the order a designer reads them in); an empty
+/// string, or why the level's orders cannot be tried.
+std::string levelPins(const OrdersOptions& o, std::vector<std::string>& pins, bool* broken = nullptr) {
+  if (broken) *broken = true;
   {
     Engine engine(configFor(o));
     if (!engine.scenes().exists(o.scene)) {
       std::error_code ec;
-      if (!std::filesystem::is_regular_file(o.scene, ec)) {
-        err << "pinfall: no scene '" << o.scene << "'\n";
-        return 2;
-      }
+      if (!std::filesystem::is_regular_file(o.scene, ec)) return "no scene '" + o.scene + "'";
     }
-    if (auto e = loadScene(engine, o.scene); !e.empty()) {
-      err << "pinfall: scene '" << o.scene << "' is broken: " << e << '\n';
-      return 2;
-    }
+    if (auto e = loadScene(engine, o.scene); !e.empty()) return "scene '" + o.scene + "' is broken: " + e;
     pins = scenePins(engine);
-    std::sort(pins.begin(), pins.end());  // key1, key2, key3: the order a designer reads them in
+    std::sort(pins.begin(), pins.end());
   }
   TypeRegistry::resetStatics();
-  if (pins.empty()) {
-    err << "pinfall: scene '" << o.scene << "' has no pins to pull\n";
-    return 2;
-  }
-  if (std::set<std::string>(pins.begin(), pins.end()).size() != pins.size()) {
-    err << "pinfall: two pins of '" << o.scene << "' share a name, and a tap names its pin\n";
-    return 2;
-  }
-  if (pins.size() > kMaxOrderPins) {
-    err << "pinfall: " << pins.size() << " pins make too many orders (at most " << kMaxOrderPins << ")\n";
-    return 2;
-  }
+  if (broken) *broken = false;
+  if (pins.empty()) return "scene '" + o.scene + "' has no pins to pull";
+  if (std::set<std::string>(pins.begin(), pins.end()).size() != pins.size())
+    return "two pins of '" + o.scene + "' share a name, and a tap names its pin";
+  if (pins.size() > kMaxOrderPins)
+    return std::to_string(pins.size()) + " pins make too many orders (at most " + std::to_string(kMaxOrderPins) + ")";
+  return {};
+}
 
-  const auto orders = allPullOrders(pins.size());
+/// Every order of the pins, each in a child process; false when the runs could not be started.
+bool runEveryOrder(const OrdersOptions& o, const std::vector<std::string>& pins,
+                   const std::vector<std::vector<size_t>>& orders, std::vector<OrderResult>& results,
+                   std::ostream& out) {
   const double seconds = pullRunSeconds(pins.size(), o.gap);
-  std::vector<OrderResult> results(orders.size());
+  results.assign(orders.size(), {});
   unsigned jobs = o.jobs ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
 
   std::vector<Child> running;
@@ -182,11 +183,116 @@ int runOrders(const OrdersOptions& o, std::ostream& out, std::ostream& err) {
     if (!(in >> r.outcome >> r.time) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) r.outcome = "broken";
     running.erase(it);
   }
-  if (failed) {
+  if (failed)
     for (auto& c : running) waitpid(c.pid, nullptr, 0);
+  return !failed;
+}
+
+std::map<std::string, size_t> tally(const std::vector<OrderResult>& results) {
+  std::map<std::string, size_t> counts;
+  for (auto& r : results) ++counts[r.outcome];
+  return counts;
+}
+
+/// Every assets/scenes/level_N.json, by number.
+std::vector<int> shippedLevels(const std::string& assetsDir) {
+  std::vector<int> levels;
+  const std::regex name(R"(level_([1-9][0-9]*)\.json)");
+  std::error_code ec;
+  for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(assetsDir) / "scenes", ec)) {
+    std::smatch m;
+    const std::string file = e.path().filename().string();
+    if (std::regex_match(file, m, name)) levels.push_back(std::stoi(m[1]));
+  }
+  std::sort(levels.begin(), levels.end());
+  return levels;
+}
+
+/// `--all`: every shipped level's orders and solution, a line each, and the curve's picture.
+int runAllOrders(const OrdersOptions& o, std::ostream& out, std::ostream& err) {
+  const auto numbers = shippedLevels(o.assetsDir);
+  if (numbers.empty()) {
+    err << "pinfall: no levels in '" << (std::filesystem::path(o.assetsDir) / "scenes").string() << "'\n";
+    return 2;
+  }
+  std::vector<LevelDifficulty> curve;
+  out << "level  pins  pulls   win at  winning orders (pulls " << o.gap << " s apart)\n";
+  for (int n : numbers) {
+    OrdersOptions one = o;
+    one.all = false;
+    one.scene = "level_" + std::to_string(n);
+    LevelDifficulty d;
+    d.level = n;
+    std::vector<std::string> pins;
+    bool broken = false;
+    const std::string why = levelPins(one, pins, &broken);
+    if (broken) {
+      err << "pinfall: " << why << '\n';
+      return 2;
+    }
+    d.pins = pins.size();
+    std::vector<OrderResult> results;
+    if (why.empty()) {
+      const auto orders = allPullOrders(pins.size());
+      if (!runEveryOrder(one, pins, orders, results, out)) {
+        err << "pinfall: could not start the runs of the orders\n";
+        return 2;
+      }
+      auto counts = tally(results);
+      d.orders = orders.size();
+      d.winningOrders = counts["win"];
+    }
+    const auto solution = std::filesystem::path(o.assetsDir) / "solutions" / (one.scene + ".json");
+    try {
+      ActionScript script = loadActionScript(solution);
+      for (auto& a : script.actions)
+        d.pulls += a.kind == Action::Kind::Tap || a.kind == Action::Kind::Press || a.kind == Action::Kind::Swipe;
+      const double seconds = script.endTime() + kSecondsAfterLastPull;
+      OrderResult r = tryScript(one, std::move(script), seconds);
+      if (r.outcome == "win") d.winSeconds = r.time;
+    } catch (const LoadError& e) {
+      err << "pinfall: " << e.lines().front() << '\n';
+      return 2;
+    }
+    char winAt[32] = "no win", share[64] = "no pins", line[160];
+    if (d.winSeconds >= 0) std::snprintf(winAt, sizeof winAt, "%.2f s", d.winSeconds);
+    if (d.orders)
+      std::snprintf(share, sizeof share, "%zu of %zu (%.0f %%)", d.winningOrders, d.orders,
+                    100.0 * static_cast<double>(d.winningOrders) / static_cast<double>(d.orders));
+    std::snprintf(line, sizeof line, "%5d  %4zu  %5zu  %7s  %s\n", n, d.pins, d.pulls, winAt, share);
+    out << line << std::flush;
+    curve.push_back(d);
+  }
+  if (!o.plotFile.empty()) {
+    if (auto e = writeDifficultyPlot(curve, o.plotFile); !e.empty()) {
+      err << "pinfall: the plot: " << e << '\n';
+      return 2;
+    }
+    out << "plot: " << o.plotFile << '\n';
+  }
+  return 0;
+}
+
+}  // namespace
+
+int runOrders(const OrdersOptions& o, std::ostream& out, std::ostream& err) {
+  if (o.all) return runAllOrders(o, out, err);
+  std::vector<std::string> pins;
+  if (auto why = levelPins(o, pins); !why.empty()) {
+    err << "pinfall: " << why << '\n';
+    return 2;
+  }
+  const auto orders = allPullOrders(pins.size());
+  std::vector<OrderResult> results;
+  if (!runEveryOrder(o, pins, orders, results, out)) {
     err << "pinfall: could not start the runs of the orders\n";
     return 2;
   }
+  auto names = [&](size_t k) {
+    std::vector<std::string> n;
+    for (size_t i : orders[k]) n.push_back(pins[i]);
+    return n;
+  };
 
   std::map<std::string, size_t> counts;
   size_t width = 0;

@@ -8,6 +8,10 @@
 //   none  (no pull)
 //   level_4: 2 wins of 16 orders (11 fail, 3 undecided), pulls 3 s apart
 //
+// `pinfall orders --all [--plot FILE.png]` does this for every shipped level and prints one line
+// per level: its pins, the pulls of its solution, the second its solution wins at, and how many of
+// its orders win; the plot draws these over the levels.
+//
 // Exit status 0 when every run completed; 2 on bad arguments, a broken scene, a level without
 // pins or with two pins of one name (a tap names its pin).
 #pragma once
@@ -21,6 +25,10 @@ struct OrdersOptions {
   /// Runs at once; 0: one per core.
   unsigned jobs = 0;
   std::string assetsDir;
+  /// Every shipped level instead of one scene: a line each (pins, the solution's pulls and win,
+  /// the share of orders that win), and with `plotFile` their curve as a picture.
+  bool all = false;
+  std::string plotFile;
 };
 
 int runOrders(const OrdersOptions& options, std::ostream& out, std::ostream& err);

@@ -92,6 +92,9 @@ void spiderCrushed(L& l, O&) {
   sound()->SPIDER_DIE();
 }
 void throwerStoned(L& l, O& o) {
+  // A thrower's own stone sweeps through its body when it turns to throw behind it: that
+  // stone is not aimed at it.
+  if (WalkingEnemy* e = l.enemy(); e && e->Stone.get() == &o) return;
   l.spillBlood();
   Engine::current().destroy(&o);
   l.die();

@@ -7,6 +7,7 @@
 #include "core/GameManagerTarvex.h"
 #include "core/Triger_Win_Fail.h"
 #include "platform/engine.h"
+#include "platform/physics/physics.h"
 #include "platform/type_registry.h"
 
 namespace {
@@ -61,6 +62,7 @@ void WalkingEnemy::start() {
   move_index = 0;
   if (m_row->throwsStone) {
     setStoneArmed(false);
+    passThroughOwnStone();
     STOP_MOVE_ALL = false;
   }
   if (m_row->spider) Spider_MOVE::IS_BOSS_DIE = false;
@@ -143,8 +145,10 @@ void WalkingEnemy::player_Get_Die() {
   } else if (ignoresEverything()) {
     return;
   }
-  // A stone still in flight hits nothing once its thrower is dead.
-  if (m_row->throwsStone) setStoneArmed(false);
+  // A stone still in the hand is harmless once its thrower is dead. One already thrown is a body
+  // of its own: it flies on and lands as any thrown stone, for without its collider it would
+  // drop through the ground and out of the level.
+  if (m_row->throwsStone && !stoneThrown()) setStoneArmed(false);
   m_dead = true;
   if (m_row->deathCue) (sound()->*(m_row->deathCue))();
   STOP_MOVE_ALL = true;
@@ -210,6 +214,22 @@ void WalkingEnemy::setSortingOrder(int order) {
     }
   // Every enemy of this game is drawn by a rig; a sprite-drawn kind falls back to it.
   if (auto* rig = boss->getComponentInChildren<RigRenderer>()) rig->setBaseSortingOrder(order);
+}
+
+void WalkingEnemy::passThroughOwnStone() {
+  // Turning to throw behind it swings the hand, and the armed stone in it, through the thrower:
+  // its solid body would be shoved aside by the stone and its body trigger would feel it.
+  auto* stone = Stone ? Stone->getComponent<Collider>() : nullptr;
+  if (!stone || !boss) return;
+  std::vector<Collider*> own;
+  collectColliders(*boss, own);
+  for (Collider* c : own) engine().physics().ignoreCollision(*stone, *c);
+}
+
+bool WalkingEnemy::stoneThrown() const {
+  // Held, the stone is carried by the thrower's hand (kinematic); let go, physics moves it.
+  auto* body = Stone ? Stone->getComponent<Rigidbody>() : nullptr;
+  return body && body->bodyType == BodyType::Dynamic;
 }
 
 void WalkingEnemy::setStoneArmed(bool armed) {

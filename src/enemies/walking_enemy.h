@@ -22,7 +22,8 @@ class WalkingEnemy : public CharacterBody {
   /// The enemy's root: turned by its horizontal scale, its trigger colliders switched off at
   /// death. This object when left unset.
   Ref<SceneObject> boss;
-  /// Throwers: the stone they hurl (tag "stone_weapon"), harmless until a throw arms it.
+  /// Throwers: the stone they hurl (tag "stone_weapon"), harmless until a throw arms it, and
+  /// again if the thrower dies with it in hand.
   Ref<SceneObject> Stone;
   float speed = kWalkSpeed;
 
@@ -61,6 +62,10 @@ class WalkingEnemy : public CharacterBody {
   void raisePatrolFlag(PatrolRaise on);
   void setSortingOrder(int order);
   void setStoneArmed(bool armed);
+  /// The stone passes through its own thrower, solid body and triggers.
+  void passThroughOwnStone();
+  /// The stone has left the hand and flies (or lies) as a body of its own.
+  bool stoneThrown() const;
   /// Death step: every trigger collider on `boss` and its active descendants becomes a disabled
   /// non-trigger (its listeners fall silent; the death checks count it dead).
   void silenceColliders();

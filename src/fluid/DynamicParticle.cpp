@@ -72,10 +72,20 @@ REGISTER_TYPE(DynamicParticle, t) {
   t.field(FIELD(particleLifeTime)).range(ranges::nonNegative);
 }
 REGISTER_STATIC_RESET(&DynamicParticle::resetStatics);
+// The first water-on-lava contact of a level makes steam, the rest rock: counted per level, so a
+// level plays the same whether it is the first lava level of the session or not.
+REGISTER_SCENE_RESET([] { DynamicParticle::count_water_come_gas = 0; });
 
 void DynamicParticle::resetStatics() {
   count_water_come_gas = 0;
   complete_show_flag = false;
+}
+
+void DynamicParticle::attached() {
+  // Right after the drop's own colliders were attached, where the template used to build them
+  // all: the shape of the state comes at the same point among the level's other shapes.
+  STATES state = currentState == STATES::NONE ? STATES::WATER : currentState;
+  enableColliderAt(kStateSettings[static_cast<int>(state)].colliderIndex);
 }
 
 void DynamicParticle::awake() {

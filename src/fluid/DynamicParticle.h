@@ -43,7 +43,7 @@ class DynamicParticle : public Behaviour {
   /// Game time at which the current state was entered.
   double startTime = 0;
 
-  /// Water-on-lava contacts so far in the program's life; a level start does not clear it.
+  /// Water-on-lava contacts so far in this level (cleared as each scene begins).
   static int count_water_come_gas;
   /// A lava particle already started the burned-treasure fail; cleared by every new particle.
   static bool complete_show_flag;
@@ -51,6 +51,9 @@ class DynamicParticle : public Behaviour {
   /// Changes the material; the same state again changes nothing (the fade does not restart).
   void SetState(STATES newState);
 
+  /// Switches on the collider of the stored state (WATER for none): the template builds every
+  /// collider switched off, so a drop only ever builds the shape of the state it is in.
+  void attached() override;
   void awake() override;
   void update() override;
   void onCollisionEnter(Collision& collision) override;

@@ -1,4 +1,5 @@
 #include "platform/engine.h"
+#include "platform/type_registry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -400,6 +401,8 @@ Scene& Engine::beginScene(const std::string& name) {
   m_pendingDestroys.clear();
   m_pendingComponentRemovals.clear();
   m_physics->applyDeferred();
+  m_physics->startAfresh();
+  TypeRegistry::resetForNewScene();
   m_scene = std::move(next);
   return *m_scene;
 }

@@ -63,6 +63,22 @@ void TypeRegistry::resetStatics() {
   for (auto* r : resets()) r();
 }
 
+namespace {
+std::vector<void (*)()>& sceneResets() {
+  static std::vector<void (*)()> all;
+  return all;
+}
+}  // namespace
+
+bool TypeRegistry::addSceneReset(void (*reset)()) {
+  sceneResets().push_back(reset);
+  return true;
+}
+
+void TypeRegistry::resetForNewScene() {
+  for (auto* r : sceneResets()) r();
+}
+
 // ---- template paths named in code -------------------------------------------------------------
 
 namespace {

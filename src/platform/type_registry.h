@@ -393,6 +393,10 @@ class TypeRegistry {
   /// Runs every registered reset of class-wide state (a test starts from a fresh program).
   static void resetStatics();
   static bool addStaticReset(void (*reset)());
+  /// Runs every registered reset of state that must not carry from one scene into the next
+  /// (the engine calls it as a scene begins).
+  static void resetForNewScene();
+  static bool addSceneReset(void (*reset)());
 
  private:
   template <class C, class Make>
@@ -464,3 +468,8 @@ T* componentOfType(const SceneObject& object, const std::string& typeName) {
 #define REGISTER_STATIC_RESET(fn)                                                     \
   [[maybe_unused]] static const bool PF_CONCAT(static_reset_, __LINE__) =            \
       TypeRegistry::addStaticReset(fn)
+
+/// Registers a reset of class-wide state that each scene starts without, run as a scene begins.
+#define REGISTER_SCENE_RESET(fn)                                                      \
+  [[maybe_unused]] static const bool PF_CONCAT(scene_reset_, __LINE__) =             \
+      TypeRegistry::addSceneReset(fn)

@@ -338,8 +338,17 @@ class PhysicsWorld {
   void step(float dt);
   /// Applies body type changes and removals queued during the tick.
   void applyDeferred();
+  /// Between scenes, with nothing of the old scene left in it: a new Box2D world (same gravity,
+  /// layers and settings). Box2D hands out its tree nodes and contacts from what earlier bodies
+  /// left behind, and the order of a step's contacts follows them, so without this a level would
+  /// play out differently after another level than when it is opened first. Returns false (and
+  /// keeps the world) while a body, collider or joint is still attached.
+  bool startAfresh();
 
   b2World& world();
+  /// Fixtures built since the world was made (rebuilds included): what loading and shape changes
+  /// cost Box2D.
+  uint64_t fixturesMade() const;
   /// The engine this world belongs to.
   Engine& engine() const;
 

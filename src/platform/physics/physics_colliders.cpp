@@ -405,6 +405,7 @@ void PhysicsWorld::Impl::reshape(Collider& c) {
       def.filter = filter;
       def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
       c.m_fixtures.push_back(c.m_body->CreateFixture(&def));
+      ++fixturesMade;
     }
     if (c.m_rigidbody) c.m_rigidbody->m_massDirty = true;
   }

@@ -10,6 +10,7 @@
 //    maskBits, flags of its collider (kHasIgnores, kManyFixtures), so the hot callbacks need not
 //    look at the collider itself.
 #pragma once
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -81,7 +82,10 @@ struct PhysicsWorld::Impl : public b2ContactListener,
 
   PhysicsWorld& self;
   Engine& engine;
-  b2World world;
+  /// The Box2D world lives in this storage so that startAfresh() can build a new one in place;
+  /// `world` names whichever is current.
+  std::optional<b2World> worldStorage;
+  b2World& world;
   b2Body* ground = nullptr;  ///< a static body at the origin: joints to the world hang from it
 
   std::string layerNames[kMaxLayers];
@@ -92,6 +96,7 @@ struct PhysicsWorld::Impl : public b2ContactListener,
   std::vector<Collider*> active;
   std::vector<HingeJoint*> joints;
   uint32_t nextColliderSerial = 0;
+  uint64_t fixturesMade = 0;
 
   // The tick's contact begins, in the order they happened.
   std::vector<ContactEvent> events;
@@ -105,6 +110,9 @@ struct PhysicsWorld::Impl : public b2ContactListener,
   std::vector<uint64_t> enginePairs, enginePairsPrev;
   std::vector<Rigidbody*> kinematicScratch;
   ShapeSet shapeScratch;
+
+  /// Gives a newly built Box2D world its ground and this as its listener.
+  void attachWorld();
 
   // -- Box2D callbacks (the world is locked: only copy data) ---------------------------------
   void BeginContact(b2Contact* contact) override;

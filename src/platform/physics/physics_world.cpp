@@ -27,15 +27,36 @@ const std::string kNoName;
 using Json = nlohmann::json;
 }  // namespace
 
-PhysicsWorld::Impl::Impl(PhysicsWorld& s, Engine& e) : self(s), engine(e), world(kDefaultGravity) {
+PhysicsWorld::Impl::Impl(PhysicsWorld& s, Engine& e)
+    : self(s), engine(e), worldStorage(std::in_place, kDefaultGravity), world(*worldStorage) {
+  attachWorld();
+  for (auto& m : layerMasks) m = kAllLayers;
+  layerNames[0] = "Default";
+}
+
+void PhysicsWorld::Impl::attachWorld() {
   world.SetContactListener(this);
   world.SetContactFilter(this);
   world.SetDestructionListener(this);
   b2BodyDef def;
   def.type = b2_staticBody;
   ground = world.CreateBody(&def);
-  for (auto& m : layerMasks) m = kAllLayers;
-  layerNames[0] = "Default";
+}
+
+bool PhysicsWorld::startAfresh() {
+  auto& m = *m_impl;
+  if (!m.bodies.empty() || !m.colliders.empty() || !m.joints.empty() || m.dispatching) return false;
+  m.world.SetDestructionListener(nullptr);
+  const b2Vec2 gravity = m.world.GetGravity();
+  m.worldStorage.emplace(gravity);  // in the same storage: `world` names the new one
+  m.attachWorld();
+  m.active.clear();
+  m.events.clear();
+  m.multiTouches.clear();
+  m.enginePairs.clear();
+  m.enginePairsPrev.clear();
+  m.nextColliderSerial = 0;
+  return true;
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : m_impl(std::make_unique<Impl>(*this, engine)) {
@@ -76,6 +97,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 b2World& PhysicsWorld::world() { return m_impl->world; }
+uint64_t PhysicsWorld::fixturesMade() const { return m_impl->fixturesMade; }
 Engine& PhysicsWorld::engine() const { return m_impl->engine; }
 
 Vec2 PhysicsWorld::gravity() const {
