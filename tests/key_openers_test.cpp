@@ -235,3 +235,53 @@ TEST_F(GameTest, ADelayedOpenerStopsAPlayerWalkingLeftAtTheMarker) {
 }
 
 }  // namespace
+
+namespace {
+
+// The openers that send the first boss too. The boss waits on a shelf over the player's walk, one
+// unit left of the player and as fast, so it only catches up once the player has stopped.
+struct BossCase {
+  const char* opener;
+  /// Where the boss ends: stopped at the player (or the marker), or walked on to the wall.
+  bool bossStops;
+};
+
+class KeyOpenerBossTest : public GameTest, public ::testing::WithParamInterface<BossCase> {};
+
+TEST_P(KeyOpenerBossTest, TheBossWalksAfterThePinAndStopsAsItsRowSays) {
+  const BossCase& c = GetParam();
+  const OpenerCase opener{c.opener, R"("namekey": "keyA")", {"keyA"}, 0.5, Ends::AtMarker};
+  std::string scene = sceneFor(opener);
+  scene.insert(scene.size() - 2, R"(,
+    {"name": "shelf", "template": "cave/stone_block", "position": [0, 2.2], "components": {"BoxCollider": {"size": [6.6, 0.2]}}},
+    {"name": "Boss1", "template": "enemies/boss", "position": [-3, 3.0]})");
+  game.loadSceneJson(scene);
+  game.applyActions(R"({"actions": [{"t": 0.5, "tap": "keyA"}]})");
+  SceneObject* boss = game.find("Boss1");
+  game.run(0.9);
+  const float home = boss->position().x;
+  EXPECT_NEAR(home, -3, 0.05) << "the boss waits for the pin";
+  game.run(0.4);  // half a second after the pin passed
+  EXPECT_GT(boss->position().x, home + 0.05) << "the boss walks right, toward the player and the marker";
+  game.run(9);
+  EXPECT_NEAR(game.find("contentPlayer")->position().x, std::string(c.opener) == "listen_key_boss" ? kHomeX : kMarkerX, 0.1);
+  if (c.bossStops)
+    EXPECT_NEAR(boss->position().x, kMarkerX, 0.15);
+  else
+    EXPECT_GT(boss->position().x, 2.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KeyOpenerBossTest,
+    ::testing::Values(
+        // The boss stops where it meets the player's x, wherever the player stopped.
+        BossCase{"listern_key_36", true},
+        // Its stop test runs only while the player still walks: the player stops first, and the
+        // boss walks on.
+        BossCase{"listen_open_key29", false},
+        // The player stays; the boss walks to the marker and stops there.
+        BossCase{"listen_key_boss", true}),
+    [](const auto& info) { return std::string(info.param.opener); });
+
+}  // namespace
+
