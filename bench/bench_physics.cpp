@@ -229,6 +229,8 @@ struct DropRun {
   TickStats ticks;
   double kbPerDrop = 0;
   long fixtures = 0, pictures = 0;  ///< collider components and picture objects, all drops
+  uint64_t shapesBuilt = 0;         ///< Box2D fixtures built from loading to the first step's end
+  double loadMs = 0;                ///< loading the scene and its first step
 };
 
 /// The game's drop, as a level makes it (the particle template with its state stored), poured
@@ -256,11 +258,15 @@ DropRun realDrops(int count, int ticks, STATES state) {
   DropRun run;
   size_t before = heapBytes();
   for (auto& d : drops) objects.push_back(std::move(d));
+  const uint64_t shapesBefore = engine.physics().fixturesMade();
+  auto loadStart = Clock::now();
   engine.scenes().loadSceneJson({{"name", "drops"}, {"objects", std::move(objects)}});
   std::vector<SceneObject*> dropObjects;
   for (SceneObject* o : engine.scene().allObjects())
     if (o->name == "drop") dropObjects.push_back(o);
   engine.step();  // start steps and the first physics step build every fixture
+  run.loadMs = msSince(loadStart);
+  run.shapesBuilt = engine.physics().fixturesMade() - shapesBefore - std::size(kBasin);
   run.kbPerDrop = (static_cast<double>(heapBytes()) - static_cast<double>(before)) / 1024.0 / count;
   for (SceneObject* o : dropObjects) {
     std::vector<SceneObject*> stack{o};
@@ -406,13 +412,14 @@ int runPhysicsBench(const std::vector<std::string>& args) {
     std::fflush(stdout);
   }
   std::printf("the game's drop (LiquidPhysics/DynamicParticle) poured the same way, %d ticks:\n", ticks);
-  std::printf("%8s %-7s %12s %8s %8s %10s %14s\n", "drops", "state", "mean ms", "p99", "max",
-              "KB/drop", "colliders");
+  std::printf("%8s %-7s %12s %8s %8s %10s %8s %14s %24s\n", "drops", "state", "mean ms", "p99", "max",
+              "KB/drop", "load ms", "shapes built", "colliders");
   for (int n : counts) {
     for (auto [state, name] : {std::pair{STATES::WATER, "water"}, std::pair{STATES::VANG, "gold"}}) {
       DropRun r = realDrops(n, ticks, state);
-      std::printf("%8d %-7s %12.3f %8.3f %8.3f %10.1f %9ld (+%ld pictures)\n", n, name, r.ticks.meanMs,
-                  r.ticks.p99Ms, r.ticks.maxMs, r.kbPerDrop, r.fixtures / n, r.pictures / n);
+      std::printf("%8d %-7s %12.3f %8.3f %8.3f %10.1f %8.1f %9.1f/drop %9ld (+%ld pictures)\n", n, name,
+                  r.ticks.meanMs, r.ticks.p99Ms, r.ticks.maxMs, r.kbPerDrop, r.loadMs,
+                  static_cast<double>(r.shapesBuilt) / n, r.fixtures / n, r.pictures / n);
       std::fflush(stdout);
     }
   }

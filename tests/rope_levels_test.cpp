@@ -34,7 +34,11 @@ INSTANTIATE_TEST_SUITE_P(
         WrongWay{24, R"({"actions": [
           {"t": 0.8, "swipe": [[-1.8, 1.9], [-0.6, 1.9]], "duration": 0.2},
           {"t": 1.4, "swipe": [[-0.4, 2.7], [0.4, 2.7]], "duration": 0.2},
-          {"t": 7.0, "swipe": [[1.2, 1.6], [2.6, 1.6]], "duration": 0.25}]})", "fail"}),
+          {"t": 7.0, "swipe": [[1.2, 1.6], [2.6, 1.6]], "duration": 0.25}]})", "fail"},
+        // The pin before the chain: the stone only hangs, and the player drops on the boss.
+        WrongWay{25, R"({"actions": [
+          {"t": 0.5, "tap": "key1"},
+          {"t": 2.5, "swipe": [[0.0, 1.0], [1.0, 1.0]], "duration": 0.2}]})", "fail"}),
     [](const auto& info) { return "level_" + std::to_string(info.param.level); });
 
 }  // namespace

@@ -112,8 +112,11 @@ class WindowLoopTest : public ::testing::Test {
   }
   void TearDown() override { app.reset(); }
 
-  void open(const std::string& scene) {
+  /// Opens the window on `scene`; `realSoundCard` leaves the sound to SDL's device (opened on a
+  /// worker), otherwise a recording stand-in is plugged in at once.
+  void open(const std::string& scene, bool realSoundCard = false, int quitAfterFrames = 0) {
     WindowOptions o;
+    o.quitAfterFrames = quitAfterFrames;
     o.assetsDir = PINFALL_ASSETS_DIR;
     o.dataDir = data.path();
     o.firstScene = scene;
@@ -124,7 +127,7 @@ class WindowLoopTest : public ::testing::Test {
       ++quitQuestions;
       return answerQuit;
     };
-    o.audioOutput = [this] { return std::make_unique<RecordingOutput>(&devicePaused); };
+    if (!realSoundCard) o.audioOutput = [this] { return std::make_unique<RecordingOutput>(&devicePaused); };
     int status = -1;
     std::ostringstream err;
     app = WindowApp::open(o, err, status);
@@ -188,6 +191,26 @@ TEST_F(WindowLoopTest, AStillMenuIsDrawnOnceAndAgainOnlyWhenSomethingChanges) {
   windowEvent(SDL_WINDOWEVENT_EXPOSED);
   ASSERT_TRUE(turns(1));
   EXPECT_EQ(app->framesShown(), before + 1);
+}
+
+TEST_F(WindowLoopTest, TheMenuShowsAtTheFirstTurnAndTheSoundCardJoinsOnceOpen) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  open("menu", true);
+  ASSERT_TRUE(app->runFrame(0));
+  EXPECT_EQ(app->framesShown(), 1) << "the first picture waited for a tick of real time";
+  for (int i = 0; i < 500 && !app->engine().audio().output(); ++i) {
+    ASSERT_TRUE(turns(1));
+    SDL_Delay(2);
+  }
+  EXPECT_TRUE(app->engine().audio().output()) << "the sound card opened on the worker never joined";
+}
+
+TEST_F(WindowLoopTest, QuittingAfterSomeFramesCountsThoseAStillPictureLeftUndrawn) {
+  open("menu", false, 90);
+  int turnsRun = 0;
+  while (turnsRun < 200 && app->runFrame(Engine::kTickSeconds)) ++turnsRun;
+  EXPECT_EQ(turnsRun, 89) << "the 90th frame ends the loop, drawn or not";
+  EXPECT_LT(app->framesShown(), 90) << "the still menu was drawn at every turn";
 }
 
 TEST_F(WindowLoopTest, EscapeOnTheMenuClosesTheOpenPanelThenAsksToQuit) {

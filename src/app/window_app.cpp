@@ -7,9 +7,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdlib>
 #include <ctime>
+#ifndef __EMSCRIPTEN__
+#include <future>
+#endif
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 #include "back_key.h"
 #include "asset_paths.h"
@@ -188,8 +193,33 @@ struct WindowApp::Impl {
   double carry = 0;
   bool shownLastTurn = false;
   bool reportedStart = false;
+  /// Turns of the loop that ended in a frame, drawn or (the picture unchanged) left as it was.
+  long framesDue = 0;
+#ifndef __EMSCRIPTEN__
+  /// The sound card being opened on a worker: that can take a tenth of a second (the sound server
+  /// is looked for), and the menu need not wait for it. It shows silent meanwhile; its music
+  /// starts when the device is plugged in.
+  std::future<std::unique_ptr<AudioOutput>> pendingOutput;
+#endif
+  /// Plugs in the sound card once the worker has opened it.
+  void plugInOutputWhenReady() {
+#ifndef __EMSCRIPTEN__
+    if (!pendingOutput.valid() ||
+        pendingOutput.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+      return;
+    engine->audio().setOutput(pendingOutput.get());
+#endif
+  }
+  /// Where the start-up went: each phase's name and the time it ended, for --startup-time.
+  std::vector<std::pair<const char*, std::chrono::steady_clock::time_point>> startupPhases;
+  void phaseDone(const char* name) {
+    if (options.reportStartup) startupPhases.emplace_back(name, std::chrono::steady_clock::now());
+  }
 
   ~Impl() {
+#ifndef __EMSCRIPTEN__
+    if (pendingOutput.valid()) pendingOutput.get();  // the device closes before SDL does
+#endif
     if (engine) {
       engine->store().save();
       engine->setRenderBackend(nullptr);
@@ -263,6 +293,12 @@ std::unique_ptr<WindowApp> WindowApp::open(const WindowOptions& options, std::os
         others += (others.empty() ? "" : ",") + std::string(SDL_GetVideoDriver(i));
     SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
   }
+  impl->phaseDone("process start");
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  // Nothing is typed in the game, so X's input method needs no table of compose sequences:
+  // reading the system's takes it some 10 ms at every start.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     err << "pinfall: cannot open a window (" << SDL_GetError() << "); for a headless run use "
         << "'pinfall run SCENE'\n";
@@ -284,6 +320,7 @@ std::unique_ptr<WindowApp> WindowApp::open(const WindowOptions& options, std::os
     err << "pinfall: cannot open a window: " << SDL_GetError() << '\n';
     return nullptr;
   }
+  impl->phaseDone("display and window");
   SDL_StopTextInput();  // nothing is typed in the game: no input method is needed
   SDL_SetWindowMinimumSize(impl->window, kMinWindowHeight / 4, kMinWindowHeight / 2);
   impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -295,6 +332,7 @@ std::unique_ptr<WindowApp> WindowApp::open(const WindowOptions& options, std::os
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(impl->renderer, &info);
   impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  impl->phaseDone("renderer");
 
   EngineConfig config;
   config.assetsDir = options.assetsDir.empty() ? std::filesystem::path(defaultAssetsDir()) : options.assetsDir;
@@ -307,7 +345,17 @@ std::unique_ptr<WindowApp> WindowApp::open(const WindowOptions& options, std::os
   engine.trace().logToStderr = true;
   // The first screen does not wait for the sounds: they are made on a worker while it shows.
   engine.audio().synthesizeInBackground(true);
-  engine.audio().setOutput(options.audioOutput ? options.audioOutput() : makeSdlAudioOutput());
+  impl->phaseDone("engine");
+  if (options.audioOutput) {
+    engine.audio().setOutput(options.audioOutput());
+  } else {
+#ifdef __EMSCRIPTEN__
+    engine.audio().setOutput(makeSdlAudioOutput());
+#else
+    impl->pendingOutput = std::async(std::launch::async, makeSdlAudioOutput);
+#endif
+  }
+  impl->phaseDone("sound device asked");
   auto backend = std::make_unique<WindowRenderBackend>(impl->renderer, config.assetsDir / "art");
   impl->backend = backend.get();
   engine.setRenderBackend(std::move(backend));
@@ -325,8 +373,10 @@ std::unique_ptr<WindowApp> WindowApp::open(const WindowOptions& options, std::os
     err << "pinfall: scene '" << options.firstScene << "' is broken:\n" << e.what() << '\n';
     return nullptr;
   }
+  impl->phaseDone("menu loaded");
   status = 0;
   impl->last = std::chrono::steady_clock::now();
+  impl->carry = Engine::kTickSeconds;  // the first turn of the loop draws the menu at once
   return std::unique_ptr<WindowApp>(new WindowApp(std::move(impl)));
 }
 
@@ -440,6 +490,7 @@ bool WindowApp::runFrame(double seconds) {
   Impl& a = *m_impl;
   handleEvents();
   if (!m_running) return false;
+  a.plugInOutputWhenReady();
   long shownBefore = framesShown();
   if (a.paused()) {
     // No ticks; a window shown again while paused gets its picture back.
@@ -448,6 +499,7 @@ bool WindowApp::runFrame(double seconds) {
     a.carry += std::min(seconds, kMaxCatchUpSeconds);
     int ticks = static_cast<int>(a.carry / Engine::kTickSeconds);
     a.carry -= ticks * Engine::kTickSeconds;
+    if (ticks > 0) ++a.framesDue;
     for (int i = 0; i < ticks; ++i) {
       if (i == ticks - 1) a.backend->requestFrame();
       if (a.options.beforeTick) a.options.beforeTick(*a.engine);
@@ -459,7 +511,16 @@ bool WindowApp::runFrame(double seconds) {
     a.reportedStart = true;
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
                                                           a.options.launchedAt).count();
-    std::cerr << "pinfall: first frame shown " << static_cast<int>(ms + 0.5) << " ms after launch\n";
+    std::cerr << "pinfall: first frame shown " << static_cast<int>(ms + 0.5) << " ms after launch (";
+    a.phaseDone("first frame");
+    auto from = a.options.launchedAt;
+    for (size_t i = 0; i < a.startupPhases.size(); ++i) {
+      auto [name, end] = a.startupPhases[i];
+      std::cerr << (i ? ", " : "") << name << ' '
+                << static_cast<int>(std::chrono::duration<double, std::milli>(end - from).count() + 0.5);
+      from = end;
+    }
+    std::cerr << " ms)\n";
   }
   if (a.askQuit) {
     a.askQuit = false;
@@ -467,7 +528,9 @@ bool WindowApp::runFrame(double seconds) {
     a.last = std::chrono::steady_clock::now();  // the time spent asking is not played
     if (quit) m_running = false;
   }
-  if (a.options.quitAfterFrames > 0 && framesShown() >= a.options.quitAfterFrames) m_running = false;
+  // Frames due, not frames drawn: an idle menu draws once and then keeps its picture.
+  if (a.options.quitAfterFrames > 0 && framesShown() > 0 && a.framesDue >= a.options.quitAfterFrames)
+    m_running = false;
   return m_running;
 }
 

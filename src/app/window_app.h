@@ -29,7 +29,8 @@ struct WindowOptions {
   /// Window size in points; 0: the largest 1:2 window the usable display holds, at most 540 × 1080.
   int width = 0;
   int height = 0;
-  /// Quit once this many frames have been shown (start-up timing, tests); 0: play until closed.
+  /// Quit after this many frames (start-up timing, tests), counting those an unchanged picture
+  /// left undrawn, once at least one was shown; 0: play until closed.
   int quitAfterFrames = 0;
   /// When set, the time from `launchedAt` to the first frame shown goes to stderr.
   bool reportStartup = false;

@@ -1,7 +1,9 @@
 // The attack triggers: zones placed in a level that set an enemy on the player. One behaviour, a
-// row per trigger class. A thrower's trigger turns its thrower toward the player and makes it
-// throw, on every new entry (a dead thrower ignores both); the goblin's trigger sends the first
-// goblin walking toward the player.
+// row per trigger class. A thrower's trigger turns its thrower toward its target (the player, the
+// spider, or a marker) and makes it throw, on every new entry (a dead thrower ignores both); the
+// goblin's trigger sends the first goblin walking toward the player. The pin-fired throwers of
+// levels 76 and 77 are rows too: a pin passing turns the thrower toward `target` and it throws,
+// and on level 77 the player walks off to `target_move` at the same time.
 #pragma once
 #include <string>
 
@@ -14,8 +16,15 @@ struct AttackTriggerRow {
   enum class FiresOn { PlayerTag, KeyName } firesOn;
   /// The enemy class commanded.
   EnemyClass enemy;
-  /// Throw at the player, or (the first goblin) walk toward it.
-  enum class Action { Throw, WalkToPlayer } action;
+  /// Throw at the player, throw toward the `target` marker, or (the first goblin) walk toward
+  /// the player.
+  enum class Action { Throw, ThrowAtTarget, WalkToPlayer } action;
+  /// Seconds from the start step before the zone listens (`ready`); 0: from the start.
+  float armAfter = 0;
+  /// The spider's body (tag "tag_spider_boss") entering sets it off too, and the thrower faces it.
+  bool alsoSpider = false;
+  /// The player walks to `target_move` (plain) when the zone fires.
+  bool playerWalks = false;
 };
 
 class AttackTrigger : public Behaviour {
@@ -31,6 +40,12 @@ class AttackTrigger : public Behaviour {
   Ref<SceneObject> target;
   /// The player (tag "Player"), found in the start step.
   Ref<SceneObject> player;
+  /// The marker the player walks to (level 77).
+  Ref<SceneObject> target_move;
+  /// The zone listens (a row with a wait at the start is deaf until then).
+  bool ready = true;
+  /// Never set: the pin-fired throwers throw on every pass while it is false.
+  bool start_move = false;
 
   const AttackTriggerRow& row() const { return m_row; }
 
@@ -39,8 +54,9 @@ class AttackTrigger : public Behaviour {
   void onTriggerEnter(Collider& other) override;
 
  private:
-  void throwAtPlayer();
+  void throwToward(float x);
   void goblinWalksToPlayer();
+  Sequence waitINitReady();
 
   AttackTriggerRow m_row;
   /// The goblin walks toward the player and has not reached `target` yet.

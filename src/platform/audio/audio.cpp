@@ -83,6 +83,7 @@ void AudioSystem::setOutput(std::unique_ptr<AudioOutput> output) {
   m_output = std::move(output);
   if (!m_output) return;
   if (m_outputPaused) m_output->pauseDevice(true);
+  if (m_outputHeld) m_output->holdAll(true);
   for (auto& [path, clip] : m_clips) fillSamples(*clip);
   for (AudioSource* s : m_sources)
     if (s->isPlaying()) m_output->play(*s);
@@ -95,6 +96,7 @@ void AudioSystem::pauseOutput(bool paused) {
 }
 
 void AudioSystem::holdOutput(bool held) {
+  m_outputHeld = held;
   if (!m_output) return;
   m_output->holdAll(held);
   if (held) return;

@@ -98,6 +98,8 @@ class AudioSystem {
   std::vector<AudioSource*> m_sources;
   std::unique_ptr<AudioOutput> m_output;
   bool m_outputPaused = false;
+  /// The game is held (an ad on screen): a device plugged in meanwhile starts held.
+  bool m_outputHeld = false;
   bool m_background = false;
   /// After m_clips, so that it stops (and no result is handed over) before the clips go.
   SynthQueue m_synth;
