@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 
 #include <nlohmann/json.hpp>
@@ -59,8 +60,33 @@ std::unique_ptr<Engine> freshEngine() {
   return std::make_unique<Engine>(config);
 }
 
+std::string readText(const fs::path& file) {
+  std::ifstream in(file);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+/// Every template file a description names ("template": "cave/shell"), and those they name.
+void collectTemplates(const nlohmann::json& j, std::map<std::string, std::string>& texts) {
+  if (j.is_array()) {
+    for (auto& v : j) collectTemplates(v, texts);
+    return;
+  }
+  if (!j.is_object()) return;
+  for (auto& [key, v] : j.items()) {
+    if (key == "template" && v.is_string() && !texts.count(v.get<std::string>())) {
+      std::string text = readText(fs::path(kAssetsDir) / "templates" / (v.get<std::string>() + ".json"));
+      texts[v.get<std::string>()] = text;
+      collectTemplates(nlohmann::json::parse(text, nullptr, false), texts);
+    } else {
+      collectTemplates(v, texts);
+    }
+  }
+}
+
 struct Row {
   double parseMs = 0, coldLoadMs = 0, warmLoadMs = 0;
+  /// Parsing the scene file and every template file it reads.
+  double parseAllMs = 0;
   TickStats ticks;
   std::string outcome = "none";
 };
@@ -71,6 +97,14 @@ Row measure(const Level& level, int repeats) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (int i = 0; i < repeats; ++i) row.parseMs += timeMs([&] { (void)nlohmann::json::parse(text); });
   row.parseMs /= repeats;
+  std::map<std::string, std::string> templates;
+  collectTemplates(nlohmann::json::parse(text), templates);
+  for (int i = 0; i < repeats; ++i)
+    row.parseAllMs += timeMs([&] {
+      (void)nlohmann::json::parse(text);
+      for (auto& [path, t] : templates) (void)nlohmann::json::parse(t);
+    });
+  row.parseAllMs /= repeats;
 
   for (int i = 0; i < repeats; ++i) {
     auto engine = freshEngine();
@@ -126,9 +160,10 @@ int runLevelsBench(const std::vector<std::string>& args) {
   }
   std::vector<Level> levels = shippedLevels();
   std::printf("levels: each shipped level played through its solution (ticks of %.4f s), and its "
-              "load against its JSON parse (mean of %d)\n", Engine::kTickSeconds, repeats);
-  std::printf("%-9s %7s %8s %8s %8s %9s %9s %9s %7s\n", "level", "outcome", "ticks", "mean ms", "max ms",
-              "parse ms", "load ms", "reload ms", "load/x");
+              "load against its JSON parse (mean of %d; +tpl: the scene and every template it reads)\n",
+              Engine::kTickSeconds, repeats);
+  std::printf("%-9s %7s %8s %8s %8s %9s %9s %9s %9s %7s %9s %11s\n", "level", "outcome", "ticks", "mean ms",
+              "max ms", "parse ms", "+tpl ms", "load ms", "reload ms", "load/x", "load/+tpl", "reload/+tpl");
   TickStats worst;
   for (const Level& level : levels) {
     Row r;
@@ -139,9 +174,11 @@ int runLevelsBench(const std::vector<std::string>& args) {
       std::printf("%-9s skipped: %s\n", level.name.c_str(), why.substr(0, why.find('\n')).c_str());
       continue;
     }
-    std::printf("%-9s %7s %8d %8.3f %8.3f %9.3f %9.3f %9.3f %7.1f\n", level.name.c_str(), r.outcome.c_str(),
-                r.ticks.ticks, r.ticks.meanMs, r.ticks.maxMs, r.parseMs, r.coldLoadMs, r.warmLoadMs,
-                r.parseMs > 0 ? r.coldLoadMs / r.parseMs : 0.0);
+    std::printf("%-9s %7s %8d %8.3f %8.3f %9.3f %9.3f %9.3f %9.3f %7.1f %9.1f %11.1f\n", level.name.c_str(),
+                r.outcome.c_str(), r.ticks.ticks, r.ticks.meanMs, r.ticks.maxMs, r.parseMs, r.parseAllMs,
+                r.coldLoadMs, r.warmLoadMs, r.parseMs > 0 ? r.coldLoadMs / r.parseMs : 0.0,
+                r.parseAllMs > 0 ? r.coldLoadMs / r.parseAllMs : 0.0,
+                r.parseAllMs > 0 ? r.warmLoadMs / r.parseAllMs : 0.0);
     std::fflush(stdout);
     worst.meanMs = std::max(worst.meanMs, r.ticks.meanMs);
     worst.maxMs = std::max(worst.maxMs, r.ticks.maxMs);

@@ -260,7 +260,8 @@ bool SceneCompiler::applyTemplate(const std::string& path, ObjectProto& out, con
     error(where, "field 'template': template '" + path + "' includes itself");
     return false;
   }
-  if (!std::filesystem::is_regular_file(m_cache.templateFile(path))) {
+  // A template read before needs no look at the disk (a block of a hundred drops is a hundred uses).
+  if (!m_cache.has(path) && !std::filesystem::is_regular_file(m_cache.templateFile(path))) {
     error(where, "field 'template': template '" + path + "' not found (no file templates/" + path + ".json)");
     return false;
   }

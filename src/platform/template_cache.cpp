@@ -14,9 +14,10 @@ std::filesystem::path TemplateCache::templateFile(const std::string& path) const
 }
 
 std::string TemplateCache::label(const std::filesystem::path& file) const {
-  std::error_code ec;
-  auto rel = std::filesystem::relative(file, m_engine.config().assetsDir, ec);
-  if (!ec && !rel.empty() && rel.native().rfind("..", 0) != 0) return rel.generic_string();
+  // Lexically: the file's path is made from the assets folder's, and resolving links would cost a
+  // system call per folder of the path for every template read.
+  auto rel = file.lexically_relative(m_engine.config().assetsDir);
+  if (!rel.empty() && rel.native().rfind("..", 0) != 0) return rel.generic_string();
   return file.generic_string();
 }
 
