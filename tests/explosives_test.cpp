@@ -177,6 +177,23 @@ TEST(EffectOnlyExplosive, LeavesItsCopiesButNoMoreThanItsBound) {
   EXPECT_EQ(run.cueCalls("PlayBOOM"), 0);
 }
 
+TEST(ExplosiveSetOff, ContactsBegunInOneFrameGiveOneExplosion) {
+  // Two ledges side by side, both named to set it off: the crate lands across them at once.
+  auto ledge = [](const char* name, float x) {
+    return json{{"name", name},
+                {"position", {x, -3.75}},
+                {"components", {{{"type", "BoxCollider"}, {"size", {0.3, 0.3}}}}}};
+  };
+  for (const char* kind : {"TNT_listner", "TNT_listner_new"}) {
+    SCOPED_TRACE(kind);
+    ArenaRun run(arena(52, {explosiveAt(kind, 0, -3.6f), ledge("ground_a", 2.8f), ledge("ground_b", 3.2f)}));
+    run.until(1.5);
+    dropOnto(run, {3, -3.1f});
+    EXPECT_EQ(run.count("explosion"), 1);
+    EXPECT_EQ(run.cueCalls("PlayBOOM"), std::string(kind) == "TNT_listner" ? 1 : 0);
+  }
+}
+
 TEST(ExplosiveWithoutParent, RemovesWhatExistsAndValidateReportsIt) {
   json loose = {{"name", "loose_tnt"},
                 {"position", {3, -3.0}},

@@ -26,7 +26,7 @@ namespace {
 /// Seconds after the last pull by which a level's win has come, where a level needs longer than
 /// kWinWithin (the walk of a gold zone takes longer than a fall).
 constexpr double kWinWithin = 6;
-const std::map<int, double> kSlowWins = {{5, 11}, {18, 11}, {20, 12}, {31, 8}, {33, 8}, {36, 10}, {37, 10}, {40, 8}};
+const std::map<int, double> kSlowWins = {{5, 11}, {18, 11}, {20, 12}, {31, 8}, {33, 8}, {35, 9}, {36, 10}, {37, 10}, {40, 8}};
 /// Levels known to lose matter out of the cave, with what leaks; the check reports them without
 /// failing until the leak is mended (and the entry removed).
 const std::map<int, const char*> kKnownLeaks = {};
@@ -273,7 +273,26 @@ INSTANTIATE_TEST_SUITE_P(
         // The gold and the red diamonds into the lava.
         WrongPullCase{7, R"({"actions": [{"t": 0.5, "tap": "key2"}]})", "fail"},
         // The chest's pin strikes the lava gate and comes back.
-        WrongPullCase{8, R"({"actions": [{"t": 0.5, "tap": "key2"}]})", "none"}),
+        WrongPullCase{8, R"({"actions": [{"t": 0.5, "tap": "key2"}]})", "none"},
+        // Dropped without the sword, the player walks unarmed into the patrolling goblin.
+        WrongPullCase{41, R"({"actions": [{"t": 0.5, "tap": "key_player"}]})", "fail"},
+        // The boss lands while the player is still locked in the goblin fight: his walk toward it
+        // is refused and it stays alive.
+        WrongPullCase{41, R"({"actions": [{"t": 0.5, "tap": "key_sword"}, {"t": 2.0, "tap": "key_player"},
+                                          {"t": 3.0, "tap": "key_boss"}]})", "none"},
+        // The left chain cut first swings the spikes over the floor, far from the thrower.
+        WrongPullCase{42, R"({"actions": [{"t": 0.8, "swipe": [[-2.1, 2.3], [-1.4, 2.3]], "duration": 0.2},
+                                          {"t": 3.0, "swipe": [[0.1, 2.2], [0.9, 2.2]], "duration": 0.2},
+                                          {"t": 5.0, "tap": "key1"}]})", "fail"},
+        // The player before the second thrower: nothing stands in the line of fire.
+        WrongPullCase{43, R"({"actions": [{"t": 0.5, "tap": "key_player"}, {"t": 2.5, "tap": "key_thrower"}]})", "fail"},
+        // The chest first: the first thrower dies before it could throw, and the second never can.
+        WrongPullCase{43, R"({"actions": [{"t": 0.5, "swipe": [[-3.0, 2.2], [-2.2, 2.2]], "duration": 0.2},
+                                          {"t": 2.0, "tap": "key_thrower"}, {"t": 4.0, "tap": "key_player"}]})", "none"},
+        // The bridge left open: the player walks into the lava pit.
+        WrongPullCase{44, R"({"actions": [{"t": 0.5, "tap": "key_bridge"}, {"t": 2.0, "tap": "key_gold"}]})", "fail"},
+        // No lava on the thrower: its stone meets the player on his way to the gold.
+        WrongPullCase{45, R"({"actions": [{"t": 0.5, "tap": "key_water"}, {"t": 2.5, "tap": "key_gold"}]})", "fail"}),
     [](const auto& info) { return sceneOf(info.param.level) + "_" + std::to_string(info.index); });
 
 // Level 7's plan wins however the player times its last two pulls: no lava is left where the
