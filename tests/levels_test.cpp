@@ -34,7 +34,6 @@ const std::map<int, const char*> kKnownLeaks = {};
 /// Levels whose pulled pins still stop within the picture, with why; the check skips them until
 /// their pins are moved (and the entry removed).
 const std::map<int, const char*> kPinsKeptInView = {
-    {8, "sliding further, its pins sweep the lava on the shelf through the walls"},
     {10, "not yet moved"},
     {11, "not yet moved"},
 };
