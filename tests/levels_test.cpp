@@ -288,8 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The chest first: the first thrower dies before it could throw, and the second never can.
         WrongPullCase{43, R"({"actions": [{"t": 0.5, "swipe": [[-3.0, 2.2], [-2.2, 2.2]], "duration": 0.2},
                                           {"t": 2.0, "tap": "key_thrower"}, {"t": 4.0, "tap": "key_player"}]})", "none"},
-        // The bridge left open: the player walks into the lava pit.
-        WrongPullCase{44, R"({"actions": [{"t": 0.5, "tap": "key_bridge"}, {"t": 2.0, "tap": "key_gold"}]})", "fail"},
+        // The gold dropped in a hurry after the gas: the gas still drifting down meets the player.
+        WrongPullCase{44, R"({"actions": [{"t": 0.5, "tap": "key_gas"}, {"t": 2.5, "tap": "key_gold"}]})", "fail"},
         // No lava on the thrower: its stone meets the player on his way to the gold.
         WrongPullCase{45, R"({"actions": [{"t": 0.5, "tap": "key_water"}, {"t": 2.5, "tap": "key_gold"}]})", "fail"}),
     [](const auto& info) { return sceneOf(info.param.level) + "_" + std::to_string(info.index); });
