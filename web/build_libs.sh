@@ -47,7 +47,9 @@ source_version() {
   apt-cache "${apt_opts[@]}" showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2 }' | sort -V | tail -1
 }
 
-emscripten_version=$(emcc --version | head -1 | grep -o "[0-9][0-9.]*[0-9]" | head -1)
+# awk reads the whole banner: a reader that stops after the first line breaks emcc's pipe, and
+# emcc then fails the build when the machine is slow enough for it to notice.
+emscripten_version=$(emcc --version | awk 'NR == 1 && match($0, /[0-9][0-9.]*[0-9]/) { print substr($0, RSTART, RLENGTH) }')
 recipe=$(sha256sum "$0" | cut -c1-16)
 stamp_of() { echo "$cache/build/$1.done"; }
 wanted_stamp() { echo "$1 $2 emscripten $emscripten_version recipe $recipe"; }
@@ -72,7 +74,7 @@ fetch() {  # fetch PACKAGE -> prints the unpacked source folder
     (cd "$work" && apt-get "${apt_opts[@]}" source -qq "$p=$version" >"$work.log" 2>&1) ||
       { cat "$work.log" >&2; exit 1; }
     local unpacked
-    unpacked=$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -1)
+    unpacked=$(find "$work" -mindepth 1 -maxdepth 1 -type d -print -quit)
     [ -n "$unpacked" ] || { echo "web: apt-get source $p unpacked nothing" >&2; exit 1; }
     mv "$unpacked" "$dir"
     rm -rf "$work"
