@@ -12,6 +12,7 @@
 
 #include "app/action_script.h"
 #include "app/headless_run.h"
+#include "app/whole_number.h"
 #include "bench/tick_stats.h"
 #include "platform/engine.h"
 #include "platform/scene_manager.h"
@@ -144,12 +145,7 @@ int runLevelsBench(const std::vector<std::string>& args) {
   int repeats = 5;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--repeats" && i + 1 < args.size()) {
-      try {
-        repeats = std::stoi(args[++i]);
-      } catch (...) {
-        repeats = 0;
-      }
-      if (repeats <= 0) {
+      if (!parseWholeNumber(args[++i], repeats) || repeats <= 0) {
         std::fprintf(stderr, "pinfall: bench levels: --repeats needs a positive number\n");
         return 2;
       }

@@ -19,6 +19,7 @@
 #include <box2d/box2d.h>
 #include <nlohmann/json.hpp>
 
+#include "app/whole_number.h"
 #include "bench/tick_stats.h"
 #include "fluid/DynamicParticle.h"
 #include "platform/behaviour.h"
@@ -377,12 +378,7 @@ int runPhysicsBench(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     bool hasValue = i + 1 < args.size();
     if (a == "--ticks" && hasValue) {
-      try {
-        ticks = std::stoi(args[++i]);
-      } catch (...) {
-        ticks = 0;
-      }
-      if (ticks <= 0) {
+      if (!parseWholeNumber(args[++i], ticks) || ticks <= 0) {
         std::fprintf(stderr, "pinfall: bench physics: --ticks needs a positive number\n");
         return 2;
       }

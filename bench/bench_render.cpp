@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/command_line.h"
+#include "app/whole_number.h"
 #include "platform/engine.h"
 #include "platform/render/render_components.h"
 #include "platform/render/render_scene.h"
@@ -62,12 +63,7 @@ int runRenderBench(const std::vector<std::string>& args) {
   size_t first = !args.empty() && args[0] == "render" ? 1 : 0;
   for (size_t i = first; i < args.size(); ++i) {
     if (args[i] == "--particles" && i + 1 < args.size()) {
-      try {
-        particles = std::stoi(args[++i]);
-      } catch (...) {
-        particles = -1;
-      }
-      if (particles < 1 || particles > 20000) {
+      if (!parseWholeNumber(args[++i], particles) || particles < 1 || particles > 20000) {
         std::cerr << "pinfall bench render: --particles needs a count from 1 to 20000\n";
         return 2;
       }

@@ -11,6 +11,7 @@
 
 #include "action_script.h"
 #include "back_key.h"
+#include "whole_number.h"
 #include "core/GameManagerTarvex.h"
 #include "platform/ads/ad_network.h"
 #include "platform/engine.h"
@@ -210,14 +211,8 @@ int runPlaythroughCommand(const std::vector<std::string>& args, const std::strin
     if (a == "--trace") {
       o.trace = true;
     } else if (a == "--to" && hasValue) {
-      try {
-        size_t used = 0;
-        o.lastLevel = std::stoi(args[++i], &used);
-        if (used != args[i].size()) throw std::invalid_argument("");
-      } catch (...) {
-        o.lastLevel = 0;
-      }
-      if (o.lastLevel < 1 || o.lastLevel > GameManagerTarvex::TOTAL_LEVEL) {
+      if (!parseWholeNumber(args[++i], o.lastLevel) || o.lastLevel < 1 ||
+          o.lastLevel > GameManagerTarvex::TOTAL_LEVEL) {
         err << "pinfall: --to needs a level from 1 to " << GameManagerTarvex::TOTAL_LEVEL << '\n';
         return 2;
       }

@@ -8,8 +8,6 @@
 #include "platform/type_registry.h"
 
 namespace {
-constexpr char kThirdGoblinTag[] = "Boss3";
-
 /// The goblin of `cls` walks from the x of `boss` toward the player.
 void sendTowardPlayer(EnemyClass cls, const SceneObject& boss, const SceneObject* player) {
   float px = 0;
@@ -28,6 +26,6 @@ void listner_boss_82::start() {
 
 void listner_boss_82::onTriggerEnter(Collider& other) {
   const SceneObject& o = other.gameObject();
-  if (o.tag == kThirdGoblinTag && boss) sendTowardPlayer(EnemyClass::Goblin3, *boss, player.get());
+  if (o.tag == names::kBoss3Tag && boss) sendTowardPlayer(EnemyClass::Goblin3, *boss, player.get());
   if (o.tag == names::kPlayerTag && boss) sendTowardPlayer(EnemyClass::Goblin, *boss, player.get());
 }

@@ -48,36 +48,29 @@ std::unique_ptr<Component> TypeRegistry::create(const std::string& name) const {
 }
 
 namespace {
-std::vector<void (*)()>& resets() {
-  static std::vector<void (*)()> list;
+using ResetList = std::vector<void (*)()>;
+/// Resets run by resetStatics() (a fresh program) and by resetForNewScene() (each scene).
+ResetList& programResets() {
+  static ResetList list;
   return list;
 }
-}  // namespace
-
-bool TypeRegistry::addStaticReset(void (*reset)()) {
-  resets().push_back(reset);
+ResetList& sceneResets() {
+  static ResetList list;
+  return list;
+}
+bool addTo(ResetList& list, void (*reset)()) {
+  list.push_back(reset);
   return true;
 }
-
-void TypeRegistry::resetStatics() {
-  for (auto* r : resets()) r();
-}
-
-namespace {
-std::vector<void (*)()>& sceneResets() {
-  static std::vector<void (*)()> all;
-  return all;
+void runAll(const ResetList& list) {
+  for (auto* reset : list) reset();
 }
 }  // namespace
 
-bool TypeRegistry::addSceneReset(void (*reset)()) {
-  sceneResets().push_back(reset);
-  return true;
-}
-
-void TypeRegistry::resetForNewScene() {
-  for (auto* r : sceneResets()) r();
-}
+bool TypeRegistry::addStaticReset(void (*reset)()) { return addTo(programResets(), reset); }
+void TypeRegistry::resetStatics() { runAll(programResets()); }
+bool TypeRegistry::addSceneReset(void (*reset)()) { return addTo(sceneResets(), reset); }
+void TypeRegistry::resetForNewScene() { runAll(sceneResets()); }
 
 // ---- template paths named in code -------------------------------------------------------------
 
