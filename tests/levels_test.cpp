@@ -26,7 +26,22 @@ namespace {
 /// Seconds after the last pull by which a level's win has come, where a level needs longer than
 /// kWinWithin (the walk of a gold zone takes longer than a fall).
 constexpr double kWinWithin = 6;
-const std::map<int, double> kSlowWins = {{5, 11}, {18, 11}, {20, 12}, {31, 8}, {33, 8}, {35, 9}, {36, 10}, {37, 10}, {40, 8}, {57, 8}, {59, 11}, {60, 12}, {68, 8}, {75, 10}};
+const std::map<int, double> kSlowWins = {
+    {5, 11},
+    {18, 11},
+    {20, 12},
+    {31, 8},
+    {33, 8},
+    {35, 9},
+    {36, 10},
+    {37, 10},
+    {40, 8},
+    {57, 8},
+    {59, 11},
+    {60, 12},
+    {68, 8},
+    {75, 10},
+};
 /// Levels known to lose matter out of the cave, with what leaks; the check reports them without
 /// failing until the leak is mended (and the entry removed).
 const std::map<int, const char*> kKnownLeaks = {};
