@@ -1,0 +1,95 @@
+// Levels 51 to 70 played the way a hurried player might try them: a pin left out, or the pulls
+// bunched together, must not win, and a right plan must win at a human pace, not on one tick.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "levels/key_door_opener.h"
+#include "test_support.h"
+
+namespace {
+
+std::string sceneOf(int level) { return "level_" + std::to_string(level); }
+
+/// An action script tapping each pin at its time.
+std::string taps(const std::vector<std::pair<const char*, double>>& pulls) {
+  std::string actions;
+  for (auto& [pin, t] : pulls)
+    actions += std::string(actions.empty() ? "" : ", ") + R"({"t": )" + std::to_string(t) + R"(, "tap": ")" +
+               pin + "\"}";
+  return R"({"actions": [)" + actions + "]}";
+}
+
+/// Runs until the level is decided or `seconds` have passed.
+void playUntilDecided(GameHarness& game, double seconds) {
+  while (game.now() < seconds && game.outcome() == "none") game.run(0.5);
+}
+
+struct ShortcutCase {
+  int level;
+  std::vector<std::pair<const char*, double>> pulls;
+  /// Long enough for the slowest way round to have come to its end.
+  double seconds;
+  /// "fail", or "none" where the level just stays undecided.
+  const char* outcome;
+};
+
+void PrintTo(const ShortcutCase& c, std::ostream* os) { *os << sceneOf(c.level) << " " << taps(c.pulls); }
+
+class ShortcutTest : public GameTest, public ::testing::WithParamInterface<ShortcutCase> {};
+
+TEST_P(ShortcutTest, AShortcutPastTheLevelsIdeaDoesNotWin) {
+  const ShortcutCase& c = GetParam();
+  game.loadScene(sceneOf(c.level));
+  game.applyActions(taps(c.pulls));
+  playUntilDecided(game, c.seconds);
+  EXPECT_EQ(game.outcome(), c.outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, ShortcutTest,
+    ::testing::Values(
+        // No explosive: the armed player, after the goblin, hops against the wooden gate and
+        // climbs it, but it reaches up to the explosive's pin and he never gets over.
+        ShortcutCase{59, {{"key_sword", 0.6}, {"key_player", 3.0}}, 30, "none"},
+        // The alarm pin left in: blast and lava both come at once, yet the explosive only goes off
+        // on the pin above the goblin, and the spider reaches the player.
+        ShortcutCase{66, {{"key2", 0.5}, {"key3", 1.0}}, 15, "fail"},
+        ShortcutCase{66, {{"key3", 0.5}, {"key2", 0.6}}, 15, "fail"}),
+    [](const auto& info) { return sceneOf(info.param.level) + "_" + std::to_string(info.index); });
+
+// Level 68: the crate may drop a little sooner or later, and the player go down a little sooner
+// or later, and the water still cools all the lava before he walks over it.
+TEST(LevelPaceTest, LevelSixtyEightWinsAtEveryPaceNearItsPlan) {
+  for (double crate : {0.6, 0.8, 1.0})
+    for (double player : {3.8, 4.0, 4.2}) {
+      SCOPED_TRACE(testing::Message() << "key1 at " << crate << ", key2 at " << player);
+      GameHarness game;
+      game.loadScene("level_68");
+      game.applyActions(taps({{"key1", crate}, {"key2", player}}));
+      playUntilDecided(game, player + 8);
+      EXPECT_EQ(game.outcome(), "win");
+    }
+}
+
+// Level 64's door counts each of its three pins as it passes; none rests in the zone, so nothing
+// is counted before a pull, and two pins leave the player standing.
+TEST_F(GameTest, LevelSixtyFoursDoorCountsOnlyPulledPins) {
+  game.loadScene("level_64");
+  game.run(0.4);
+  SceneObject* zone = game.find("open_zone");
+  ASSERT_NE(zone, nullptr);
+  auto* door = zone->getComponent<KeyDoorOpener>();
+  ASSERT_NE(door, nullptr);
+  EXPECT_EQ(door->count, 0) << "a pin lies in the door's zone from the start";
+
+  game.applyActions(taps({{"key_sword", 0.5}, {"key_goblin", 1.5}}));
+  game.run(5);
+  EXPECT_EQ(door->count, 2);
+  EXPECT_FALSE(door->readly) << "the walk started with the gold still held";
+}
+
+}  // namespace
