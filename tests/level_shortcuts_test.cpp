@@ -58,7 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The alarm pin left in: blast and lava both come at once, yet the explosive only goes off
         // on the pin above the goblin, and the spider reaches the player.
         ShortcutCase{66, {{"key2", 0.5}, {"key3", 1.0}}, 15, "fail"},
-        ShortcutCase{66, {{"key3", 0.5}, {"key2", 0.6}}, 15, "fail"}),
+        ShortcutCase{66, {{"key3", 0.5}, {"key2", 0.6}}, 15, "fail"},
+        // The player down first, the crate hard after him: he reaches the lava before the water.
+        ShortcutCase{68, {{"key2", 0.5}, {"key1", 1.0}}, 15, "fail"}),
     [](const auto& info) { return sceneOf(info.param.level) + "_" + std::to_string(info.index); });
 
 // Level 68: the crate may drop a little sooner or later, and the player go down a little sooner
