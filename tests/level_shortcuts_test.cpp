@@ -61,6 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         // on the pin above the goblin, and the spider reaches the player.
         ShortcutCase{66, {{"key2", 0.5}, {"key3", 1.0}}, 15, "fail"},
         ShortcutCase{66, {{"key3", 0.5}, {"key2", 0.6}}, 15, "fail"},
+        // The lava's pin left in: the blast and the stone kill goblin 1 and the spider, but
+        // goblin 2 stands beside the thrower until the lava comes.
+        ShortcutCase{66, {{"key2", 0.3}, {"key1", 1.0}}, 15, "none"},
+        ShortcutCase{66, {{"key1", 0.5}, {"key2", 0.6}}, 15, "none"},
         // The player down first, the crate hard after him: he reaches the lava before the water.
         ShortcutCase{68, {{"key2", 0.5}, {"key1", 1.0}}, 15, "fail"}),
     [](const auto& info) { return sceneOf(info.param.level) + "_" + std::to_string(info.index); });
