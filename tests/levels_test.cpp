@@ -51,7 +51,6 @@ const std::map<int, const char*> kKnownLeaks = {};
 /// their pins are moved (and the entry removed).
 const std::map<int, const char*> kPinsKeptInView = {
     {10, "not yet moved"},
-    {11, "not yet moved"},
 };
 
 std::filesystem::path solutionFile(int level) {
