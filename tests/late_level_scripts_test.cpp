@@ -1,7 +1,11 @@
 // The zone scripts of the last levels: the thrower that waits before it listens (level 80), the
-// pin-fired throwers (levels 76 and 77), the switch that drops the spike board (77) and the zone
-// that sends two goblins at the player (82). Each runs in a small arena of its level.
+// pin-fired throwers (levels 76 and 77), the switch that drops the spike board (77), the zone that
+// sends two goblins at the player (82) and the zone that calls the goblin over (80). Each runs in a
+// small arena of its level.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
 
 #include "enemy_support.h"
 #include "platform/physics/physics.h"
@@ -175,3 +179,52 @@ TEST(LateLevelScripts, TheLevel82ZoneSendsEachGoblinByTheFirstGoblinsSideOfThePl
   lone.until(0.6);
   EXPECT_EQ(lone.state("goblin3"), "ide") << "no goblin tagged Boss: nobody is sent";
 }
+
+struct GoblinCallCase {
+  const char* name;
+  float goblinX;
+  float callX;  ///< where the zone stands and the player steps in
+  std::optional<float> targetX;
+};
+
+class GoblinCall80 : public ::testing::TestWithParam<GoblinCallCase> {};
+
+TEST_P(GoblinCall80, ThePlayerSteppingInSendsTheGoblinTowardHimUntilItsMarker) {
+  const GoblinCallCase& c = GetParam();
+  json script = {{"type", "move_boss_80"}};
+  std::vector<json> objects{enemyObject(EnemyClass::Goblin, c.goblinX, "goblin")};
+  if (c.targetX) {
+    objects.push_back(marker("target", *c.targetX));
+    script["target"] = {{"ref", "target"}};
+  }
+  objects.push_back(zone("zone", {c.callX, kStandY}, script, {0.6, 2}));
+  ArenaRun run(arena(80, objects, -6.5f));
+  run.until(0.4);
+  EXPECT_EQ(run.state("goblin"), "ide") << "nobody called it yet";
+  SceneObject* player = run.engine->find("Player");
+  player->setPosition({c.callX, kStandY, 0});
+  run.until(0.6);
+  EXPECT_EQ(run.state("goblin"), "run");
+
+  SceneObject* goblin = run.engine->find("goblin");
+  const bool walksLeft = c.goblinX > c.callX;
+  if (c.targetX) {
+    run.until(0.6 + std::abs(c.goblinX - *c.targetX) / 0.7 + 0.5);
+    const float x = goblin->position().x;
+    EXPECT_EQ(run.state("goblin"), "ide") << "stopped at its marker";
+    EXPECT_NEAR(x, *c.targetX, 0.05f);
+    EXPECT_TRUE(walksLeft ? x <= *c.targetX : x >= *c.targetX) << "stops once it reaches the marker, at x " << x;
+    run.until(run.engine->time() + 1.0);
+    EXPECT_FLOAT_EQ(goblin->position().x, x) << "and stays there";
+  } else {
+    run.until(0.6 + std::abs(c.goblinX - c.callX) / 0.7 + 0.5);
+    EXPECT_EQ(run.stateTimes("goblin", "attack").size(), 1u) << "walks on until it meets the player";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, GoblinCall80,
+    ::testing::Values(GoblinCallCase{"FromTheRightToItsMarker", 3.0f, -2.0f, 0.5f},
+                      GoblinCallCase{"FromTheLeftToItsMarker", -5.0f, 1.0f, -2.5f},
+                      GoblinCallCase{"WithoutAMarkerOnToThePlayer", 2.5f, -1.0f, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -55,10 +55,18 @@ INSTANTIATE_TEST_SUITE_P(
         // No explosive: the armed player, after the goblin, hops against the wooden gate and
         // climbs it, but it reaches up to the explosive's pin and he never gets over.
         ShortcutCase{59, {{"key_sword", 0.6}, {"key_player", 3.0}}, 30, "none"},
+        // The goblin's pin left in: no gold may splash from the sword's pin onto the player.
+        ShortcutCase{64, {{"key_gold", 0.5}, {"key_sword", 1.5}}, 15, "none"},
         // The alarm pin left in: blast and lava both come at once, yet the explosive only goes off
         // on the pin above the goblin, and the spider reaches the player.
         ShortcutCase{66, {{"key2", 0.5}, {"key3", 1.0}}, 15, "fail"},
-        ShortcutCase{66, {{"key3", 0.5}, {"key2", 0.6}}, 15, "fail"}),
+        ShortcutCase{66, {{"key3", 0.5}, {"key2", 0.6}}, 15, "fail"},
+        // The lava's pin left in: the blast and the stone kill goblin 1 and the spider, but
+        // goblin 2 stands beside the thrower until the lava comes.
+        ShortcutCase{66, {{"key2", 0.3}, {"key1", 1.0}}, 15, "none"},
+        ShortcutCase{66, {{"key1", 0.5}, {"key2", 0.6}}, 15, "none"},
+        // The player down first, the crate hard after him: he reaches the lava before the water.
+        ShortcutCase{68, {{"key2", 0.5}, {"key1", 1.0}}, 15, "fail"}),
     [](const auto& info) { return sceneOf(info.param.level) + "_" + std::to_string(info.index); });
 
 // Level 68: the crate may drop a little sooner or later, and the player go down a little sooner
@@ -75,8 +83,9 @@ TEST(LevelPaceTest, LevelSixtyEightWinsAtEveryPaceNearItsPlan) {
     }
 }
 
-// Level 64's door counts each of its three pins as it passes; none rests in the zone, so nothing
-// is counted before a pull, and two pins leave the player standing.
+// Level 64's door counts each of its three pins as it passes (a pin resting in its zone would
+// count at once); none rests there, so nothing is counted before a pull, and two pins leave the
+// player standing.
 TEST_F(GameTest, LevelSixtyFoursDoorCountsOnlyPulledPins) {
   game.loadScene("level_64");
   game.run(0.4);

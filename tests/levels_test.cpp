@@ -42,6 +42,7 @@ const std::map<int, double> kSlowWins = {
     {68, 8},
     {75, 10},
     {89, 10},
+    {90, 8},
 };
 /// Levels known to lose matter out of the cave, with what leaks; the check reports them without
 /// failing until the leak is mended (and the entry removed).
@@ -51,7 +52,6 @@ const std::map<int, const char*> kKnownLeaks = {};
 /// their pins are moved (and the entry removed).
 const std::map<int, const char*> kPinsKeptInView = {
     {10, "not yet moved"},
-    {11, "not yet moved"},
 };
 
 std::filesystem::path solutionFile(int level) {
