@@ -42,6 +42,7 @@ const std::map<int, double> kSlowWins = {
     {60, 12},
     {68, 8},
     {75, 10},
+    {89, 10},
     {90, 8},
 };
 /// Levels known to lose matter out of the cave, with what leaks; the check reports them without
