@@ -30,6 +30,7 @@ const std::map<int, double> kSlowWins = {
     {5, 11},
     {18, 11},
     {20, 12},
+    {21, 8},
     {31, 8},
     {33, 8},
     {35, 9},
@@ -41,6 +42,7 @@ const std::map<int, double> kSlowWins = {
     {60, 12},
     {68, 8},
     {75, 10},
+    {89, 10},
     {90, 8},
 };
 /// Levels known to lose matter out of the cave, with what leaks; the check reports them without

@@ -156,3 +156,23 @@ TEST(SoundWeapon, AWeaponClangsOnGroundPinsAndRockOnly) {
     EXPECT_EQ(!run.cueTimes("PlaySWORD_HIT").empty(), c.clangs) << c.floor;
   }
 }
+
+// A sword landing on the player while he walks arms him where he stops: the goblin that walks
+// into him afterwards meets an armed player, the fight starts and the last goblin's death wins.
+TEST(Sword, ASwordLandingOnAWalkingPlayerArmsHimForTheGoblinThatComesAfter) {
+  json sword = {{"template", "hazards/sword"}, {"position", {-4.5, -1.2}}};
+  json goblin = {{"template", "enemies/goblin"}, {"position", {-2.0, kStandY}}, {"scale", {-1, 1}}};
+  ArenaRun run(arena(90, {sword, goblin}));
+  run.step();
+  PlayerManager::player_move->moveRight();
+  Boss_Manager_Golbin::Boss_Move->moveLeft();
+  run.until(9);
+  auto collected = run.animatorTime("contentPlayer", "41_ Sword");
+  auto attack = run.animatorTime("contentPlayer", "42_SwordAttack");
+  ASSERT_TRUE(collected);
+  ASSERT_TRUE(attack) << "the goblin met the armed player without a fight";
+  EXPECT_GT(*attack, *collected + 1.0);  // he stood armed a while before the goblin came
+  EXPECT_FALSE(run.stateTimes("Boss_Goblin", "die").empty());
+  ASSERT_EQ(run.outcomes().size(), 1u);
+  EXPECT_EQ(run.outcomes()[0].first, "win");
+}
