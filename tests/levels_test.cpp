@@ -51,9 +51,7 @@ const std::map<int, const char*> kKnownLeaks = {};
 
 /// Levels whose pulled pins still stop within the picture, with why; the check skips them until
 /// their pins are moved (and the entry removed).
-const std::map<int, const char*> kPinsKeptInView = {
-    {10, "not yet moved"},
-};
+const std::map<int, const char*> kPinsKeptInView = {};
 
 std::filesystem::path solutionFile(int level) {
   return std::filesystem::path(PINFALL_ASSETS_DIR) / "solutions" /
