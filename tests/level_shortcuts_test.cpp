@@ -1,4 +1,4 @@
-// Levels 51 to 70 played the way a hurried player might try them: a pin left out, or the pulls
+// Levels from 51 on played the way a hurried player might try them: a pin left out, or the pulls
 // bunched together, must not win, and a right plan must win at a human pace, not on one tick.
 #include <gtest/gtest.h>
 
@@ -66,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
         ShortcutCase{66, {{"key2", 0.3}, {"key1", 1.0}}, 15, "none"},
         ShortcutCase{66, {{"key1", 0.5}, {"key2", 0.6}}, 15, "none"},
         // The player down first, the crate hard after him: he reaches the lava before the water.
-        ShortcutCase{68, {{"key2", 0.5}, {"key1", 1.0}}, 15, "fail"}),
+        ShortcutCase{68, {{"key2", 0.5}, {"key1", 1.0}}, 15, "fail"},
+        // The mace dropped before the thrower comes under it rolls off his walkway into the
+        // trench, so he walks on alive and stones the player going for the gold.
+        ShortcutCase{81, {{"key_mace", 0.5}, {"key_gold", 6.0}}, 15, "fail"},
+        ShortcutCase{81, {{"key_mace", 0.5}, {"key_gold", 8.0}}, 15, "fail"}),
     [](const auto& info) { return sceneOf(info.param.level) + "_" + std::to_string(info.index); });
 
 // Level 68: the crate may drop a little sooner or later, and the player go down a little sooner
@@ -79,6 +83,20 @@ TEST(LevelPaceTest, LevelSixtyEightWinsAtEveryPaceNearItsPlan) {
       game.loadScene("level_68");
       game.applyActions(taps({{"key1", crate}, {"key2", player}}));
       playUntilDecided(game, player + 8);
+      EXPECT_EQ(game.outcome(), "win");
+    }
+}
+
+// Level 81: the mace kills the thrower only by landing on him at the end of his walk; that pass
+// leaves the mace a window of nearly a second, and the gold may come a little sooner or later.
+TEST(LevelPaceTest, LevelEightyOneWinsAtEveryPaceNearItsPlan) {
+  for (double mace : {4.4, 4.8})
+    for (double gold : {5.8, 6.2}) {
+      SCOPED_TRACE(testing::Message() << "key_mace at " << mace << ", key_gold at " << gold);
+      GameHarness game;
+      game.loadScene("level_81");
+      game.applyActions(taps({{"key_mace", mace}, {"key_gold", gold}}));
+      playUntilDecided(game, gold + 8);
       EXPECT_EQ(game.outcome(), "win");
     }
 }
