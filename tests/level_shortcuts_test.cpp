@@ -73,32 +73,31 @@ INSTANTIATE_TEST_SUITE_P(
         ShortcutCase{81, {{"key_mace", 0.5}, {"key_gold", 8.0}}, 15, "fail"}),
     [](const auto& info) { return sceneOf(info.param.level) + "_" + std::to_string(info.index); });
 
+// A plan of two pulls wins at every pace near it: each pull a little sooner or later.
+void expectWinsAtEveryPaceNear(const std::string& level, const std::string& first,
+                               std::initializer_list<double> firstTimes, const std::string& second,
+                               std::initializer_list<double> secondTimes) {
+  for (double a : firstTimes)
+    for (double b : secondTimes) {
+      SCOPED_TRACE(testing::Message() << first << " at " << a << ", " << second << " at " << b);
+      GameHarness game;
+      game.loadScene(level);
+      game.applyActions(taps({{first.c_str(), a}, {second.c_str(), b}}));
+      playUntilDecided(game, b + 8);
+      EXPECT_EQ(game.outcome(), "win");
+    }
+}
+
 // Level 68: the crate may drop a little sooner or later, and the player go down a little sooner
 // or later, and the water still cools all the lava before he walks over it.
 TEST(LevelPaceTest, LevelSixtyEightWinsAtEveryPaceNearItsPlan) {
-  for (double crate : {0.6, 0.8, 1.0})
-    for (double player : {3.8, 4.0, 4.2}) {
-      SCOPED_TRACE(testing::Message() << "key1 at " << crate << ", key2 at " << player);
-      GameHarness game;
-      game.loadScene("level_68");
-      game.applyActions(taps({{"key1", crate}, {"key2", player}}));
-      playUntilDecided(game, player + 8);
-      EXPECT_EQ(game.outcome(), "win");
-    }
+  expectWinsAtEveryPaceNear("level_68", "key1", {0.6, 0.8, 1.0}, "key2", {3.8, 4.0, 4.2});
 }
 
 // Level 81: the mace kills the thrower only by landing on him at the end of his walk; that pass
 // leaves the mace a window of nearly a second, and the gold may come a little sooner or later.
 TEST(LevelPaceTest, LevelEightyOneWinsAtEveryPaceNearItsPlan) {
-  for (double mace : {4.4, 4.8})
-    for (double gold : {5.8, 6.2}) {
-      SCOPED_TRACE(testing::Message() << "key_mace at " << mace << ", key_gold at " << gold);
-      GameHarness game;
-      game.loadScene("level_81");
-      game.applyActions(taps({{"key_mace", mace}, {"key_gold", gold}}));
-      playUntilDecided(game, gold + 8);
-      EXPECT_EQ(game.outcome(), "win");
-    }
+  expectWinsAtEveryPaceNear("level_81", "key_mace", {4.4, 4.8}, "key_gold", {5.8, 6.2});
 }
 
 // Level 64's door counts each of its three pins as it passes (a pin resting in its zone would
