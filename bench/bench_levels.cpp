@@ -92,18 +92,24 @@ struct Row {
   std::string outcome = "none";
 };
 
+/// Parses a document and drops it: these rows time the parse alone. The result is bound to a name
+/// because gcc keeps warning about a discarded parse even through a (void) cast.
+void parseAndDrop(const std::string& text) {
+  [[maybe_unused]] nlohmann::json document = nlohmann::json::parse(text);
+}
+
 Row measure(const Level& level, int repeats) {
   Row row;
   std::ifstream in(level.scene);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (int i = 0; i < repeats; ++i) row.parseMs += timeMs([&] { (void)nlohmann::json::parse(text); });
+  for (int i = 0; i < repeats; ++i) row.parseMs += timeMs([&] { parseAndDrop(text); });
   row.parseMs /= repeats;
   std::map<std::string, std::string> templates;
   collectTemplates(nlohmann::json::parse(text), templates);
   for (int i = 0; i < repeats; ++i)
     row.parseAllMs += timeMs([&] {
-      (void)nlohmann::json::parse(text);
-      for (auto& [path, t] : templates) (void)nlohmann::json::parse(t);
+      parseAndDrop(text);
+      for (auto& [path, t] : templates) parseAndDrop(t);
     });
   row.parseAllMs /= repeats;
 

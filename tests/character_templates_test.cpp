@@ -108,8 +108,9 @@ TEST_F(GameTest, EveryCharacterTemplateCarriesWhatItsRulesLookFor) {
       EXPECT_TRUE(hasBehaviour(head, c.headListener)) << c.headListener;
       // The rules that read a collider's object name see an enemy's pieces by a name with "Boss",
       // the spider's excepted.
-      if (std::string(c.rootTag) != "Untagged")
+      if (std::string(c.rootTag) != "Untagged") {
         for (SceneObject* o : {root, bodyChild, head}) EXPECT_NE(o->name.find("Boss"), std::string::npos) << o->name;
+      }
     }
 
     RigRenderer* renderer = root->getComponent<RigRenderer>();

@@ -179,7 +179,7 @@ TEST(CliTest, ValidateFindsNothingWrongWithSoundScenesAndTemplates) {
     EXPECT_NE(l.rfind("scenes/", 0), 0u) << l;
     EXPECT_NE(l.rfind("templates/", 0), 0u) << l;
   }
-  if (r.exitCode == 0) EXPECT_NE(r.out.find("1 scenes and 1 templates"), std::string::npos) << r.out;
+  if (r.exitCode == 0) { EXPECT_NE(r.out.find("1 scenes and 1 templates"), std::string::npos) << r.out; }
 }
 
 TEST(CliTest, TheShippedAssetsValidate) {

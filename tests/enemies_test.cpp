@@ -71,15 +71,16 @@ TEST_P(EnemyFamily, WalksTurnsStrikesAndDiesByItsRow) {
   enemy->stopMove();
   EXPECT_EQ(run.state("enemy"), row.idle);
   EXPECT_FLOAT_EQ(rb->velocity().x, 0);
-  if (row.patrol)
+  if (row.patrol) {
     EXPECT_EQ(patrolStopFlag(*row.patrol), row.patrolRaise == PatrolRaise::StopGloatAttack);
+  }
 
   // The strike: the swing sounds 0.3 s later; throwers arm their stone instead.
   run.step();
   double struck = run.engine->time();
   enemy->boss_attack();
   EXPECT_EQ(run.state("enemy"), row.attack);
-  if (row.patrol) EXPECT_TRUE(patrolStopFlag(*row.patrol));
+  if (row.patrol) { EXPECT_TRUE(patrolStopFlag(*row.patrol)); }
   run.until(struck + 0.5);
   auto swings = run.cueTimes("PlaySide_sWord");
   if (row.throwsStone) {
@@ -107,7 +108,7 @@ TEST_P(EnemyFamily, WalksTurnsStrikesAndDiesByItsRow) {
   EXPECT_EQ(rig->sortingOrder, row.deathOrder.value_or(row.attackOrder.value_or(20)));
   for (const char* cue : {"PlayBoss1_Die", "PlayGoblin_dead", "Boss_Throw_Die"})
     EXPECT_EQ(run.cueTimes(cue).size(), std::string(cue) == deathCueOf(cls) ? 1u : 0u) << cue;
-  if (row.throwsStone) EXPECT_FALSE(run.findAny("enemy_stone")->getComponent<Collider>()->enabled());
+  if (row.throwsStone) { EXPECT_FALSE(run.findAny("enemy_stone")->getComponent<Collider>()->enabled()); }
 
   // Dead: walks are refused; throwers and the spider refuse everything, the others still stop.
   enemy->moveLeft();

@@ -82,10 +82,10 @@ TEST_P(ListenerRules, EachContactDoesWhatTheRuleSays) {
     EXPECT_NEAR(deaths[0] - first, c.diesAt, kTick + 1e-6);
   }
   EXPECT_EQ(!run.stateTimes("enemy", enemyRowOf.attack).empty(), c.strikes);
-  if (c.strikes) EXPECT_EQ(root->localScale().x > 0, !enemyRowOf.spider);  // faced left
+  if (c.strikes) { EXPECT_EQ(root->localScale().x > 0, !enemyRowOf.spider); }  // faced left
   EXPECT_EQ(listener->engaged(), c.engaged);
   EXPECT_EQ(blood, c.blood);
-  if (*c.cue) EXPECT_FALSE(run.cueTimes(c.cue).empty()) << c.cue;
+  if (*c.cue) { EXPECT_FALSE(run.cueTimes(c.cue).empty()) << c.cue; }
   EXPECT_EQ(run.findAny(c.contacts.back().name) == nullptr, c.removesOther);
 }
 

@@ -194,8 +194,9 @@ TEST_P(LevelTest, SolutionWins) {
   ASSERT_EQ(game.outcome(), "win");
   std::string shown;
   for (auto& p : pinsLeftInThePicture(game, pinsAtStart, view)) shown += "\n  " + p;
-  if (!kPinsKeptInView.count(level()))
+  if (!kPinsKeptInView.count(level())) {
     EXPECT_TRUE(shown.empty()) << "pulled pins left in the picture:" << shown;
+  }
   // The win follows the last pull: 1.8 s after the treasure reaches the player, then the
   // controller takes it; the fall (or the walk) comes before.
   EXPECT_GT(game.outcomeTime(), last + 1.8);
@@ -243,8 +244,9 @@ TEST_P(LevelTest, NotEveryOrderOfPullsWins) {
     wins += game.outcome() == "win";
     expectInsideTheCave("after " + script.dump());
   }
-  if (pins.size() >= 2)
+  if (pins.size() >= 2) {
     EXPECT_LT(wins, static_cast<int>(scripts.size())) << "some pull order must lose or leave the level undecided";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelTest, ::testing::ValuesIn(shippedLevels()),

@@ -57,9 +57,12 @@ TEST(LightDrop, EachStateSwitchesOnItsColliderAndShowsOnlyItsOwnPicture) {
   const float radii[] = {0.09f, 0.06f, 0.06f, 0.07f, -1, -1, 0.08f};
   for (size_t i = 0; i < 7; ++i) {
     auto* circle = dynamic_cast<CircleCollider*>(colliders[i]);
-    if (radii[i] < 0) EXPECT_TRUE(dynamic_cast<PolygonCollider*>(colliders[i])) << i;
-    else ASSERT_TRUE(circle) << i;
-    if (circle) EXPECT_FLOAT_EQ(circle->radius, radii[i]) << i;
+    if (radii[i] < 0) {
+      EXPECT_TRUE(dynamic_cast<PolygonCollider*>(colliders[i])) << i;
+    } else {
+      ASSERT_TRUE(circle) << i;
+    }
+    if (circle) { EXPECT_FLOAT_EQ(circle->radius, radii[i]) << i; }
   }
 }
 

@@ -88,8 +88,8 @@ TEST_P(PatrolTest, WalksToJustPastEachMarkerAndTurnsThere) {
     last = now;
     leftmost = std::min(leftmost, now);
     rightmost = std::max(rightmost, now);
-    if (i == 60) EXPECT_EQ(facingLeft(), 1.0f) << "walking left at 1 s";
-    if (i == 180) EXPECT_EQ(facingLeft(), -1.0f) << "walking right at 3 s";
+    if (i == 60) { EXPECT_EQ(facingLeft(), 1.0f) << "walking left at 1 s"; }
+    if (i == 180) { EXPECT_EQ(facingLeft(), -1.0f) << "walking right at 3 s"; }
   }
   // Left to -1 by 1.4 s, right to +1 by 4.3 s, and left again.
   ASSERT_EQ(turnsAt.size(), 2u);

@@ -22,7 +22,7 @@ TEST(PullOrders, EveryOrderOfEverySubsetOnceShortestFirst) {
     EXPECT_EQ(distinct.size(), orders.size()) << "no order twice";
     for (size_t k = 1; k < orders.size(); ++k) {
       EXPECT_LE(orders[k - 1].size(), orders[k].size());
-      if (orders[k - 1].size() == orders[k].size()) EXPECT_LT(orders[k - 1], orders[k]);
+      if (orders[k - 1].size() == orders[k].size()) { EXPECT_LT(orders[k - 1], orders[k]); }
       EXPECT_EQ(std::set<size_t>(orders[k].begin(), orders[k].end()).size(), orders[k].size())
           << "one pull per pin";
     }

@@ -181,7 +181,7 @@ TEST_P(StoppingZoneTest, TheEntryWalksThePlayerToTheMarkerAndStopsItThere) {
     game.run(4);
     EXPECT_EQ(walking(), 0);
     EXPECT_NEAR(content->position().x, -3.5f, 0.3f);
-    if (armed) EXPECT_EQ(state(), c.armedStopState);
+    if (armed) { EXPECT_EQ(state(), c.armedStopState); }
     // Sent through the zone again: a once-only zone lets it walk on; the others turn it back and
     // stop it at the marker again.
     PlayerManager::player_move->moveRight();

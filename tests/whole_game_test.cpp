@@ -46,5 +46,5 @@ TEST(WholeGame, AFreshPlayerWinsEveryLevelFromTheMenuOn) {
   EXPECT_EQ(r.scenes, expected);
   EXPECT_EQ(r.store.value("number_score", 0), last * GameManagerTarvex::NUM_SCORE_EARN_LEVEL);
   EXPECT_EQ(r.store.value("unlock_level", 0), wholeGame ? last : last + 1);
-  if (wholeGame) EXPECT_EQ(r.endScene, "menu");
+  if (wholeGame) { EXPECT_EQ(r.endScene, "menu"); }
 }

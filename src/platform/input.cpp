@@ -18,10 +18,10 @@ bool Input::keyReleased(Key key) const {
   return std::find(m_keysReleased.begin(), m_keysReleased.end(), key) != m_keysReleased.end();
 }
 
-void Input::queuePress(Vec2 p) { m_queue.push_back({Event::Press, p}); }
-void Input::queueMove(Vec2 p) { m_queue.push_back({Event::Move, p}); }
-void Input::queueRelease(Vec2 p) { m_queue.push_back({Event::Release, p}); }
-void Input::queueKeyUp(Key key) { m_queue.push_back({Event::KeyUp, {}, key}); }
+void Input::queuePress(Vec2 p) { m_queue.push_back({Event::Press, p, Key::Other, {}}); }
+void Input::queueMove(Vec2 p) { m_queue.push_back({Event::Move, p, Key::Other, {}}); }
+void Input::queueRelease(Vec2 p) { m_queue.push_back({Event::Release, p, Key::Other, {}}); }
+void Input::queueKeyUp(Key key) { m_queue.push_back({Event::KeyUp, {}, key, {}}); }
 void Input::queueClick(const std::string& objectName) {
   m_queue.push_back({Event::Click, {}, Key::Other, objectName});
 }

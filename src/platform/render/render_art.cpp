@@ -136,8 +136,10 @@ bool readPaint(Reader& r, const json& v, const std::string& field, Paint& out) {
     r.fail(field + ".linear", "expected [colour, colour]");
     return false;
   }
-  bool ok = r.color((*it)[0], field + ".linear[0]", out.a) &
-            r.color((*it)[1], field + ".linear[1]", out.b);
+  // Both colours are read, so a gradient with two bad ends reports both.
+  bool fromOk = r.color((*it)[0], field + ".linear[0]", out.a);
+  bool toOk = r.color((*it)[1], field + ".linear[1]", out.b);
+  bool ok = fromOk && toOk;
   out.gradient = true;
   bool hasFrom = r.point(v, "from", field + ".", out.from, false);
   bool hasTo = r.point(v, "to", field + ".", out.to, false);
